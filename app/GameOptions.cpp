@@ -6,24 +6,24 @@
 
 #include <algorithm>
 
-
-TGameOptions ReadGameOptions(const TIniFile& ini)
+TGameOptions ReadGameOptions(const TIniFile& ini, const TGameOptions& fallback)
 {
     const std::string_view s = kOptionsSection;
+    const TGameOptions& f = fallback;
     TGameOptions o;
-    o.ScreenWidth = ini.ReadInteger(s, "ScreenWidth", o.ScreenWidth);
-    o.ScreenHeight = ini.ReadInteger(s, "ScreenHeight", o.ScreenHeight);
-    o.WindowModeX = ini.ReadInteger(s, "WindowModeX", o.WindowModeX);
-    o.WindowModeY = ini.ReadInteger(s, "WindowModeY", o.WindowModeY);
-    o.SoundVolume = std::clamp(ini.ReadInteger(s, "SoundVolume", o.SoundVolume), 0, 100);
-    o.MusicVolume = std::clamp(ini.ReadInteger(s, "MusicVolume", o.MusicVolume), 0, 100);
-    o.DebugMode = ini.ReadInteger(s, "DebugMode", o.DebugMode);
-    o.FullScreenMode = ini.ReadInteger(s, "FullScreenMode", o.FullScreenMode);
-    o.BitsPerPixel = ini.ReadInteger(s, "BitsPerPixel", o.BitsPerPixel) == 16 ? 16 : 32;
-    o.GameFolderDir = ini.ReadString(s, "GameFolderDir", "");
-    o.HintsMode = ini.ReadInteger(s, "HintsMode", o.HintsMode);
-    o.FromFileFolder = ini.ReadBool(s, "FromFileFolder", true);
-    o.StaySelect = ini.ReadInteger(s, "StaySelect", o.StaySelect);
+    o.ScreenWidth = ini.ReadInteger(s, "ScreenWidth", f.ScreenWidth);
+    o.ScreenHeight = ini.ReadInteger(s, "ScreenHeight", f.ScreenHeight);
+    o.WindowModeX = ini.ReadInteger(s, "WindowModeX", f.WindowModeX);
+    o.WindowModeY = ini.ReadInteger(s, "WindowModeY", f.WindowModeY);
+    o.SoundVolume = std::clamp(ini.ReadInteger(s, "SoundVolume", f.SoundVolume), 0, 100);
+    o.MusicVolume = std::clamp(ini.ReadInteger(s, "MusicVolume", f.MusicVolume), 0, 100);
+    o.DebugMode = ini.ReadInteger(s, "DebugMode", f.DebugMode);
+    o.FullScreenMode = ini.ReadInteger(s, "FullScreenMode", f.FullScreenMode);
+    o.BitsPerPixel = ini.ReadInteger(s, "BitsPerPixel", f.BitsPerPixel) == 16 ? 16 : 32;
+    o.GameFolderDir = ini.ReadString(s, "GameFolderDir", f.GameFolderDir);
+    o.HintsMode = ini.ReadInteger(s, "HintsMode", f.HintsMode);
+    o.FromFileFolder = ini.ReadBool(s, "FromFileFolder", f.FromFileFolder);
+    o.StaySelect = ini.ReadInteger(s, "StaySelect", f.StaySelect);
     o.Version = ini.ReadString(s, "Version", "");
     if (!o.IsDebugMode())
         o.FromFileFolder = true;
@@ -45,4 +45,15 @@ void WriteGameOptions(const TGameOptions& o, TIniFile& ini)
     ini.Write(s, "FromFileFolder", o.FromFileFolder ? "true" : "false");
     ini.Write(s, "StaySelect", IntToStr(o.StaySelect));
     ini.Write(s, "Version", o.Version);
+}
+
+TIniFile CleanGameOptions(const TGameOptions& options, const TIniFile& previous)
+{
+    TIniFile clean;
+    WriteGameOptions(options, clean);
+    // The game never writes the screen size, only reads it; a player's own value stays.
+    for (const char* key : {"ScreenWidth", "ScreenHeight"})
+        if (auto value = previous.Read(kOptionsSection, key); value && StrictInt(*value))
+            clean.Write(kOptionsSection, key, *value);
+    return clean;
 }
