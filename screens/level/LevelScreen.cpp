@@ -257,8 +257,22 @@ void TStandardLevelScreen::ContinueGame()
 
 void TStandardLevelScreen::GoOnToNextDay()
 {
-    // The way on is the same as after a won standard day.
-    WLevelComplete_BOk_MouseUp();
+    // Bonus and picture days close their own results window first; the way on is
+    // the same as after a won standard day, without the standard window to hide.
+    c_.Effects.DeleteAllEffects(c_.Effects.Main);
+    c_.Shell.FullRedrawUntil = c_.Clock.NowMs() + kFullRedrawMs;
+    // A standard day next in the same shop is reached through the catalogue; anything
+    // else (a bonus or picture day, a new shop, the end) goes on as the continue button.
+    TPlayer& player = c_.Player;
+    const TLevelInEpisod* next = c_.Tables.Episods.Level(player.CurrentEpisod, player.CurrentLevel + 1);
+    if (journey_ && next && next->IsStandard()) {
+        player.CurrentLevel += 1;
+        SavePlayer();
+        EndDay();
+        journey_->OpenShop(true);
+        return;
+    }
+    ContinueGame();
 }
 
 IDayVariant* TStandardLevelScreen::Variant() const
@@ -553,20 +567,7 @@ void TStandardLevelScreen::WHintBeforeLevel_BOk_MouseUp()
 void TStandardLevelScreen::WLevelComplete_BOk_MouseUp()
 {
     c_.Interface.HideModal("WLevelComplete");
-    c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    c_.Shell.FullRedrawUntil = c_.Clock.NowMs() + kFullRedrawMs;
-    // A standard day next in the same shop is reached through the catalogue; anything
-    // else (a bonus or picture day, a new shop, the end) goes on as the continue button.
-    TPlayer& player = c_.Player;
-    const TLevelInEpisod* next = c_.Tables.Episods.Level(player.CurrentEpisod, player.CurrentLevel + 1);
-    if (journey_ && next && next->IsStandard()) {
-        player.CurrentLevel += 1;
-        SavePlayer();
-        EndDay();
-        journey_->OpenShop(true);
-        return;
-    }
-    ContinueGame();
+    GoOnToNextDay();
 }
 
 void TStandardLevelScreen::WGame_BContinue_MouseUp() { ContinueGame(); }

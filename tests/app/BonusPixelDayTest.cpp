@@ -180,4 +180,35 @@ TEST(PixelDay, TheGreedyBotCompletesIt)
     EXPECT_EQ(rig.Day()->Pixel().Remaining, 0);
 }
 
+// OK on the results of a bonus or picture day, won or run out, goes on without an
+// engine error: the standard results window is not open on these days to be hidden.
+struct TResultsCase {
+    std::pair<int32_t, int32_t> Day;
+    const char* Bot;
+    const char* Window;
+    TScreenMode After;
+};
+
+class VariantResults : public ::testing::TestWithParam<TResultsCase> {};
+
+TEST_P(VariantResults, OkGoesOnWithoutAnErrorBox)
+{
+    const TResultsCase& c = GetParam();
+    TVariantRig rig(c.Day, c.Bot);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == c.Window; })) << c.Window;
+    rig.Click(std::string(c.Window) + "_BOk");
+    rig.Frames(2);
+    for (const auto& box : rig.MessageBoxes())
+        ADD_FAILURE() << box.Title << ": " << box.Text;
+    EXPECT_EQ(rig.Mode(), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(BonusAndPictureDays, VariantResults,
+                         ::testing::Values(
+                             // The bonus day leads to the shop's next standard day through the catalogue.
+                             TResultsCase{kBonusDay, "greedy", "WBonusLevelComplete", TScreenMode::smShop},
+                             TResultsCase{kBonusDay, "idle", "WBonusLevelFailed", TScreenMode::smShop},
+                             // The picture day ends the shop: the map opens for the next one.
+                             TResultsCase{kPixelDay, "greedy", "WBonusLevelComplete", TScreenMode::smMap}));
+
 }  // namespace

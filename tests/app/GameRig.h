@@ -126,6 +126,8 @@ public:
     }
     TScreenMode Mode() const { return Engine->Shell.ScreenMode; }
     std::filesystem::path UserFolder() const { return rig.UserFolder(); }
+    // The message boxes the game raised: an engine error shows as one.
+    const std::vector<TRecordingMessageBox::Shown>& MessageBoxes() const { return rig.Boxes.Boxes; }
 
     TLines Trace;
     std::unique_ptr<TQelGameEngine> Engine;
