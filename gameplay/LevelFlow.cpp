@@ -461,10 +461,6 @@ void TickGameTimer(tLevel& level, TLevelGame& game, const TLevelFrame& frame)
             TickFishes(level, held);
             return;
         }
-        if (flow.UnlockShowAt > 0 && flow.UnlockShowAt <= now) {
-            flow.UnlockShowAt = 0;
-            game.TheHost().ShowUnlockWindow(flow.UnlockSlot);
-        }
         if (PlayDueDialog(level, game, now))
             return;
         ShowScore(level, game, now);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TLevelGame;
 class tLevel;
@@ -31,8 +32,9 @@ struct TLevelFlow {
     TGoalState Goals = TGoalState::Below;
     bool ResultsShown = false;
     int64_t ResultsShowAt = 0;  // 0 none
-    int64_t UnlockShowAt = 0;   // an unlocked upgrade's window is due; 0 none
-    int32_t UnlockSlot = 0;
+    // Upgrade slots unlocked during the day, in order: their windows open with the day's
+    // results, so nothing stops the player in the middle of serving.
+    std::vector<int32_t> UnlockedSlots;
     int32_t CompleteNeed = 0;
     int32_t PersCount = 0;
     std::string Music;

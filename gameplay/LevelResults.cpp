@@ -10,6 +10,7 @@
 #include "metagame/Episods.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,7 @@ void StandardCaptions(tLevel& level, TLevelGame& game, int64_t now)
     SetCaption(windows, "WLevelComplete_LLevelScoreCount", currency + IntToStr(player.CurrentScore));
     SetCaption(windows, "WLevelComplete_LDayOfWeak", GetLevelLabel(windows, level.LevelIndex, false));
     SetCaption(windows, "WLevelComplete_LBoutiqueName",
-               GetCaption(windows, "WResource_LShopName") + IntToStr(level.Episod + 1));
+               GetShopName(windows, level.Episod));
     SetCaption(windows, "WLevelComplete_LTotalScoreCount", currency + "0");
     for (int i = 1; i <= kResultLines; ++i) {
         const std::string n = std::to_string(i);
@@ -95,6 +96,10 @@ void StandardCaptions(tLevel& level, TLevelGame& game, int64_t now)
         start += kLineDelay;
     };
 
+    // "each $10": the word stands apart from the money in every language.
+    std::string each = GetCaption(windows, "WResource_LEach");
+    if (!each.empty() && each.back() != ' ')
+        each += ' ';
     for (size_t i = 0; i < level.LevelFishes.size() && line < kResultLines; ++i) {
         const int32_t typeIndex = level.LevelFishes[i];
         const TFishkaType* type = level.Types().Type(typeIndex);
@@ -104,8 +109,7 @@ void StandardCaptions(tLevel& level, TLevelGame& game, int64_t now)
         const int32_t value = OutfitValue(level, game, typeIndex);
         const std::string picture = "Chek" + std::to_string(line + 1) + type->FileName + OutfitSuffix(type->PieceCount);
         game.ThePictureMaker().MakeScaledPicture(type->FileName + OutfitSuffix(type->PieceCount), picture, kChekScale);
-        addLine(picture, served, value * served,
-                GetCaption(windows, "WResource_LEach") + currency + IntToStr(value));
+        addLine(picture, served, value * served, each + currency + IntToStr(value));
     }
     if (score.LevelScore != total && line < kResultLines) {
         const std::string picture = "Chek" + std::to_string(line + 1) + "MoneyBag.png";
@@ -124,7 +128,7 @@ void BonusCaptions(tLevel& level, TLevelGame& game, int64_t now)
     SetCaption(windows, "WBonusLevelComplete_LDay",
                GetCaption(windows, level.IsPixelLevel() ? "WResource_LDay7" : "WResource_LDay3"));
     SetCaption(windows, "WBonusLevelComplete_LShopName",
-               GetCaption(windows, "WResource_LShopName") + IntToStr(level.Episod + 1));
+               GetShopName(windows, level.Episod));
     SetCaption(windows, "WBonusLevelComplete_LTotalScoreCount", currency + "0");
     const bool bonus = level.IsBonusLevel();
     SetVisible(windows, "WBonusLevelComplete_LAditionalScore", bonus);
@@ -177,6 +181,13 @@ void LevelComplete(tLevel& level, TLevelGame& game, int64_t now)
     });
 }
 
+void ShowDayUnlocks(tLevel& level, TLevelGame& game)
+{
+    // What the day unlocked opens over its results, one window after another.
+    for (const int32_t slot : std::exchange(level.Play.Flow.UnlockedSlots, {}))
+        game.TheHost().ShowUnlockWindow(slot);
+}
+
 void ShowResults(tLevel& level, TLevelGame& game, int64_t now)
 {
     TLevelFlow& flow = level.Play.Flow;
@@ -197,6 +208,7 @@ void ShowResults(tLevel& level, TLevelGame& game, int64_t now)
     SetVisible(windows, "WLevelComplete_LExpert", false);
     game.TheHost().FreezeScene();
     CreateLevelCompleteCaptions(level, game, now);
+    ShowDayUnlocks(level, game);
 }
 
 void CreateLevelCompleteCaptions(tLevel& level, TLevelGame& game, int64_t now)
@@ -248,6 +260,7 @@ void LevelFaled(tLevel& level, TLevelGame& game, int64_t now)
         }
         flow.Phase = TLevelPhase::Failed;
         host.EnterScreen(TLevelScreen::LevelFailed);
+        ShowDayUnlocks(level, game);
     });
 }
 

@@ -13,6 +13,8 @@ void LevelComplete(tLevel& level, TLevelGame& game, int64_t now);
 // The results window with its counting lines (at once on a click during the animation).
 void ShowResults(tLevel& level, TLevelGame& game, int64_t now);
 void CreateLevelCompleteCaptions(tLevel& level, TLevelGame& game, int64_t now);
+// The windows of the upgrades the day unlocked, over its results or its failure.
+void ShowDayUnlocks(tLevel& level, TLevelGame& game);
 // The level is lost.
 void LevelFaled(tLevel& level, TLevelGame& game, int64_t now);
 

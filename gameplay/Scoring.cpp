@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int32_t kLostGarmentPenalty = 10;
-constexpr int32_t kUnlockWindowDelay = 2000;  // ms after the unlock
 // A countdown that has done its work cannot be reached again in this level.
 constexpr int32_t kSpentCountdown = 10000;
 constexpr int32_t kSpentExpertCountdown = 1000000;
@@ -118,13 +117,14 @@ void CountEmptiedBag(tLevel& level, TLevelGame& game, int64_t now)
     }
 }
 
-void UnlockShopItem(tLevel& level, TLevelGame& game, int32_t slot, int64_t now)
+void UnlockShopItem(tLevel& level, TLevelGame& game, int32_t slot, int64_t /*now*/)
 {
     if (slot < 1 || slot > kUpgradeSlots)
         return;
     game.ThePlayer().NewlyUnlocked[static_cast<size_t>(slot - 1)] = true;
-    level.Play.Flow.UnlockShowAt = now + kUnlockWindowDelay;
-    level.Play.Flow.UnlockSlot = slot;
+    std::vector<int32_t>& slots = level.Play.Flow.UnlockedSlots;
+    if (std::find(slots.begin(), slots.end(), slot) == slots.end())
+        slots.push_back(slot);
 }
 
 void UpdateAchievements(tLevel& level, TLevelGame& game, int64_t now)

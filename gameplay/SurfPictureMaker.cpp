@@ -44,7 +44,10 @@ constexpr const char* kPlusOneHalo = "plus1Oreol.png";
 constexpr const char* kBonusMoney = "BonusMoney.png";
 constexpr const char* kBonusMoneyBack = "UnderBonusMoney.png";
 constexpr int kBonusMoneyFont = 4;             // the fifth font of the font engine
-constexpr uint32_t kBonusMoneyColor = 0xFF0000;  // as the font engine reads colours
+// The deep raspberry of the game's palette (#B42E5E), as the font engine reads colours
+// (blue, green, red from the high byte down): it reads on the cream tag and matches the
+// money of the rest of the screen, where a pure blue stood apart from every picture.
+constexpr uint32_t kBonusMoneyColor = 0x5E2EB4;
 
 std::string OrderSuffix(int pieceCount)
 {

@@ -290,6 +290,13 @@ std::vector<TCastEntry> ParseCast(std::string_view cast, const IGameTables& tabl
     return entries;
 }
 
+std::string GetShopName(const IWidgetAccess& widgets, int32_t episod)
+{
+    const std::string number = IntToStr(static_cast<int64_t>(episod) + 1);
+    std::string name = GetCaption(widgets, "WResource_LShopName" + number);
+    return name.empty() ? GetCaption(widgets, "WResource_LShopName") + number : name;
+}
+
 std::string GetLevelLabel(const IWidgetAccess& widgets, int32_t levelIndex, bool longForm)
 {
     const int32_t day = levelIndex <= 3 ? levelIndex + 1 : levelIndex;

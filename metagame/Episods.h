@@ -143,3 +143,6 @@ std::vector<TCastEntry> ParseCast(std::string_view cast, const IGameTables& tabl
 // bonus level at index 3 shares day 4), read from "WResource_LDay" + day, or for day 3 in
 // the long form from "WResource_LDay3Long".
 std::string GetLevelLabel(const IWidgetAccess& widgets, int32_t levelIndex, bool longForm);
+// The name of a shop (episode from 0), read from "WResource_LShopName" + its number; a shop
+// without a name of its own is "WResource_LShopName" ("Shop #") followed by its number.
+std::string GetShopName(const IWidgetAccess& widgets, int32_t episod);

@@ -1,14 +1,16 @@
 // The SDL window, renderer and frame texture.
 #include "platform/SdlWindow.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 
 #include <stdexcept>
 
 namespace {
 
-// Where the game's windowed frame goes when no option says otherwise.
-constexpr int kDefaultWindowPos = 200;
+// Where the game's windowed frame goes until the options place it.
+constexpr int kDefaultWindowPos = SDL_WINDOWPOS_CENTERED;
 
 bool Fail(std::string* error, const std::string& what)
 {
@@ -139,20 +141,24 @@ void TSdlWindow::PresentAll(const uint8_t* pixels, int pitch)
 
 void TSdlWindow::PlaceWindow(int left, int top)
 {
-    const SDL_Rect wanted{left, top, kScreenWidth, kScreenHeight};
-    bool reachable = false;
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds;
-        SDL_Rect overlap;
-        // Enough of the window (its caption included) must be on some display to grab it.
-        if (SDL_GetDisplayUsableBounds(i, &bounds) == 0 && SDL_IntersectRect(&wanted, &bounds, &overlap) &&
-            overlap.w >= 100 && overlap.h >= 50 && top >= bounds.y)
-            reachable = true;
+    // A negative position means no place was chosen: the window opens in the middle of
+    // the first display. A chosen place is kept when the whole window fits on the display
+    // it starts on, and moved inside that display otherwise, so no part of the game (its
+    // bottom row of buttons least of all) opens off the screen.
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    if (left >= 0 && top >= 0) {
+        const SDL_Point corner{left, top};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayUsableBounds(i, &bounds) != 0 || !SDL_PointInRect(&corner, &bounds))
+                continue;
+            x = std::clamp(left, bounds.x, std::max(bounds.x, bounds.x + bounds.w - kScreenWidth));
+            y = std::clamp(top, bounds.y, std::max(bounds.y, bounds.y + bounds.h - kScreenHeight));
+            break;
+        }
     }
-    if (reachable)
-        SDL_SetWindowPosition(window_, left, top);
-    else
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowPosition(window_, x, y);
 }
 
 void TSdlWindow::ShowSystemCursor(bool show)

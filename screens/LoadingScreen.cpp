@@ -186,11 +186,14 @@ void TLoadingScreen::StartSplash()
     c_.Shell.MouseX = kSplashMouseX;
     c_.Shell.MouseY = kSplashMouseY;
     c_.Commands.MarkWholeScreen();
-    // The splash shows a still picture of the title, with the splash effects over it.
+    // The splash shows a still picture of the title, with the splash effects over it: the
+    // title's own picture under its windows, so the first thing a player sees is never a
+    // black screen with buttons floating on it.
     LogAndCarryOn(c_.Log, "Error StartSplash", [&] {
         c_.Effects.DeleteAllEffects(c_.Effects.Second);
-        c_.Surfaces.FillSurface(kBackground, 0);
-        c_.Surfaces.FillSurface(kFrame, 0);
+        if (!DrawTitlePicture(c_, kBackground))
+            c_.Surfaces.FillSurface(kBackground, 0);
+        c_.Surfaces.DrawSurface(kBackground, kFrame, 0, 0);
         c_.Interface.Draw();
         c_.Surfaces.DrawSurface(kFrame, kBackground, 0, 0);
         // Only a picture of the title shows until the splash ends: its buttons take no

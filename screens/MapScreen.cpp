@@ -65,14 +65,15 @@ constexpr std::array<TScreenMethod<TMapScreen>, 8> kMethods{{
 std::string ShopPicture(int32_t episod) { return "map_shop" + std::to_string(episod + 1) + ".png"; }
 std::string ZoomPicture(int32_t n) { return "maptest" + std::to_string(n) + ".png"; }
 
-void CreateEffectAt(TScreenContext& c, const std::string& file, TPoint at, int64_t startTime = -1)
+void CreateEffectAt(TScreenContext& c, TScreenEffects& list, const std::string& file, TPoint at,
+                    int64_t startTime = -1)
 {
     TQelEffectParams params;
     params.File = file;
     params.X = at.X;
     params.Y = at.Y;
     params.StartTime = startTime;
-    c.Effects.CreateQelEffectFromFile(c.Effects.Main, file, params);
+    c.Effects.CreateQelEffectFromFile(list, file, params);
 }
 
 }  // namespace
@@ -167,23 +168,26 @@ void TMapScreen::OpenMap(bool full, bool fromFirstDialog)
 
 void TMapScreen::CreateMapEffects(bool full)
 {
+    // The town's life (sky, street, the shops' own animations) is scenery: it lives in the
+    // list the map draws under its windows, so no car or cloud crosses a question or the
+    // story. The pointer to the next shop stays over everything.
     for (const char* file : kSkyEffects)
-        CreateEffectAt(c_, file, {0, 0});
+        CreateEffectAt(c_, c_.Effects.Second, file, {0, 0});
     cursorShown_ = false;
     const int32_t maxEpisod = c_.Player.MaxEpisod;
     if (full) {
         if (const TEpisod* furthest = Episod(maxEpisod)) {
             c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, kCursorPicture);
-            CreateEffectAt(c_, kCursorEffect, furthest->CursorInMap, c_.Shell.FrameTime);
+            CreateEffectAt(c_, c_.Effects.Main, kCursorEffect, furthest->CursorInMap, c_.Shell.FrameTime);
             cursorShown_ = true;
         }
     }
     for (int32_t i = 0; i <= maxEpisod; ++i)
         if (const TEpisod* episod = Episod(i))
             for (const TEpisodEffect& effect : episod->Effects)
-                CreateEffectAt(c_, effect.FileName, effect.Pos);
+                CreateEffectAt(c_, c_.Effects.Second, effect.FileName, effect.Pos);
     for (const char* file : kStreetEffects)
-        CreateEffectAt(c_, file, {0, 0});
+        CreateEffectAt(c_, c_.Effects.Second, file, {0, 0});
 }
 
 void TMapScreen::PreloadDayScene()
@@ -305,7 +309,10 @@ void TMapScreen::Draw()
         }
         return;
     }
-    if (walker_.empty() || nextDayAt_ != 0)
+    if (nextDayAt_ != 0)
+        return;
+    c_.Effects.DrawQelScreenEffects(kFrame, c_.Effects.Second);
+    if (walker_.empty())
         return;
     const TEpisod* furthest = Episod(c_.Player.MaxEpisod);
     const std::string& picture = walker_[walkerFrame_].Picture;

@@ -10,6 +10,7 @@
 #include "metagame/Player.h"
 #include "metagame/PlayersFile.h"
 #include "metagame/WidgetAccess.h"
+#include "screens/ScreenLayout.h"
 #include "screens/Journey.h"
 
 #include <cctype>
@@ -63,17 +64,26 @@ void GoInTitle(TScreenContext& c)
         c.Switch.Request(TScreenMode::smTitle);
         c.Interface.HideModalList();
         c.Interface.ShowModal(kTitleWindow);
-        if (c.Surfaces.IndexOfSurface(kTitlePicture) >= 0)
-            c.Surfaces.DrawSurface(kTitlePicture, "BackGround", 0, 0);
-        if (c.Effects.Main.IndexOf(kTitleAir) < 0) {
+        DrawTitlePicture(c, "BackGround");
+        // The air is scenery: the title draws it under its windows.
+        if (c.Effects.Second.IndexOf(kTitleAir) < 0) {
+            c.Effects.DeleteAllEffects(c.Effects.Second);
             TQelEffectParams air;
             air.File = kTitleAir;
-            c.Effects.CreateQelEffectFromFile(c.Effects.Main, kTitleAir, air);
+            c.Effects.CreateQelEffectFromFile(c.Effects.Second, kTitleAir, air);
         }
         c.Commands.MarkWholeScreen();
     } catch (...) {
         c.Log.WriteLog("Error GoInTitle");
     }
+}
+
+bool DrawTitlePicture(TScreenContext& c, const std::string& target)
+{
+    if (c.Surfaces.IndexOfSurface(kTitlePicture) < 0)
+        return false;
+    c.Surfaces.DrawSurface(kTitlePicture, target, 0, 0);
+    return true;
 }
 
 void RemoveTitleHover(TScreenContext& c)
@@ -98,6 +108,8 @@ void TTitleScreen::Tick(int64_t now)
     profiles_.Tick(now);
     TickHover();
 }
+
+void TTitleScreen::Draw() { c_.Effects.DrawQelScreenEffects(kFrame, c_.Effects.Second); }
 
 void TTitleScreen::TickHover()
 {
@@ -150,8 +162,7 @@ void TTitleScreen::WTitle_BPlay_MouseUp()
             return;
         }
         TEngineWidgetAccess widgets(c_.Interface);
-        SetCaption(widgets, "WContinue_LShopName",
-                   GetCaption(widgets, "WResource_LShopName" + IntToStr(player.CurrentEpisod + 1)));
+        SetCaption(widgets, "WContinue_LShopName", GetShopName(widgets, player.CurrentEpisod));
         SetCaption(widgets, "WContinue_LLevelCount", GetLevelLabel(widgets, player.CurrentLevel, true));
         SetCaption(widgets, "WContinue_LScoreCount", GetCaption(widgets, "WResource_LCurrency") + IntToStr(player.CurrentScore));
         c_.Interface.ShowModal("WContinue");

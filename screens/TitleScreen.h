@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class IJourney;
 class TPlayersFile;
@@ -18,6 +19,8 @@ class TPlayersFile;
 // Shows the title: the interface is reset to "WTitle" over "Title.jpg", the title's air
 // effect runs, and smTitle follows.
 void GoInTitle(TScreenContext& context);
+// Draws the title's picture into that surface; false when the picture is not loaded.
+bool DrawTitlePicture(TScreenContext& context, const std::string& target);
 // Takes the glow of the main buttons away, so none stays lit behind a window that opens
 // over the title (the glow follows the pointer only while the title is on top).
 void RemoveTitleHover(TScreenContext& context);
@@ -32,6 +35,8 @@ public:
     void SetCustomLevels(std::function<void()> open) { openCustomLevels_ = std::move(open); }
 
     void Tick(int64_t now) override;
+    // The title's air, under the windows opened over the title.
+    void Draw() override;
 
     void WTitle_BPlay_MouseUp();
     void WTitle_BEdit_MouseUp();

@@ -214,6 +214,7 @@ void TStandardLevelScreen::EndDay()
         SaveRecordedDemo(session_->Level(), c_.ProgramFolder);
     // The day's own scene effects go with it; its pictures are released by the next day.
     c_.Effects.DeleteAllEffects(c_.Effects.Second);
+    unlocksWaiting_.clear();
     session_.reset();
 }
 
@@ -660,6 +661,11 @@ void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
     TPlayer& player = c_.Player;
     if (!session_ || player.CurrentLevel == 0 || slot < 1 || slot > kUpgradeSlots)
         return;
+    const TQelForm* top = c_.Interface.TopModal();
+    if (top && top->Name() == "WUnlockItem") {
+        unlocksWaiting_.push_back(slot);
+        return;
+    }
     LogAndCarryOn(c_.Log, "Error HintItemUnlocked", [&] {
         const TEpisod* episod = c_.Tables.Episods.Episod(player.CurrentEpisod);
         const size_t index = static_cast<size_t>(slot - 1);
@@ -667,9 +673,13 @@ void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
             episod && index < episod->Upgrades.size() ? c_.Tables.Shop.Upgrade(episod->Upgrades[index]) : nullptr;
         if (!upgrade)
             return;
-        session_->Pause();
-        c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-        EnterScreen(TLevelScreen::GameMenu);
+        // Over a running day the window pauses it; over the day's results it just stands
+        // on top of them.
+        if (session_->Phase() == TLevelPhase::Running) {
+            session_->Pause();
+            c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
+            EnterScreen(TLevelScreen::GameMenu);
+        }
         c_.Interface.ShowModal("WUnlockItem");
         c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, upgrade->FileName);
         c_.Interface.SetObjectProperty("WUnlockItem_LPic", "Picture", upgrade->FileName);
@@ -694,7 +704,14 @@ void TStandardLevelScreen::WUnlockItem_BOK_MouseUp()
 {
     c_.Effects.DeleteAllScreenEffectByName(c_.Effects.Main, kUnlockBoxEffect);
     c_.Interface.HideModal("WUnlockItem");
-    Resume();
+    if (!unlocksWaiting_.empty()) {
+        const int32_t next = unlocksWaiting_.front();
+        unlocksWaiting_.erase(unlocksWaiting_.begin());
+        ShowUnlockWindow(next);
+        return;
+    }
+    if (session_ && session_->Phase() == TLevelPhase::Running)
+        Resume();
 }
 
 void TStandardLevelScreen::StopMusic() { c_.Sounds.StopMusic(false); }

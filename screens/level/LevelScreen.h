@@ -186,6 +186,8 @@ private:
     TLevelScreen screen_ = TLevelScreen::Level;
     // The scene is frozen under the result windows: the day draws nothing more.
     bool frozen_ = false;
+    // Unlocked upgrades waiting for their window while another one is open.
+    std::vector<int32_t> unlocksWaiting_;
     bool resultTraced_ = false;
     std::optional<uint32_t> daySeed_;
     bool botPlays_ = false;

@@ -7,6 +7,7 @@
 #include "app/ScreenSet.h"
 #include "gameplay/LevelGame.h"
 #include "gameplay/LevelSession.h"
+#include "gameplay/Scoring.h"
 #include "gameplay/GameTables.h"
 #include "metagame/Episods.h"
 #include "metagame/Player.h"
@@ -366,36 +367,42 @@ TEST(Shop, ACatalogueWithNothingToOfferGoesStraightOnToTheDay)
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Trace.Has("level Level_1_2.xml"); }, 100));
 }
 
-// An upgrade unlocked during a day shows in its own window over the paused day; the first
-// day of a shop shows none (its catalogue comes right after it).
-TEST(Shop, AnUpgradeUnlockedInADayOpensItsBoxOverThePausedDay)
+// An upgrade unlocked during a day waits for the day's results and opens over them, one
+// window after another; the first day of a shop shows none (its catalogue comes right
+// after it). Nothing stops the day while the player serves.
+TEST(Shop, UpgradesUnlockedInADayOpenTheirBoxesOverTheResults)
 {
     for (const int32_t day : {1, 0}) {
         SCOPED_TRACE(day);
-        TGameRig rig(std::pair{0, day});
+        TGameRig rig(std::pair{0, day}, "greedy");
         TStandardLevelScreen& level = *rig.Engine->LevelScreen();
-        // The first day opens with its story, the others under the window before them.
-        ASSERT_TRUE(rig.RunUntil([&] { return level.Session() && (day == 0 || rig.Visible("WBeforeLevel_BPlay")); },
+        ASSERT_TRUE(rig.RunUntil([&] { return level.Session() && level.Session()->Phase() == TLevelPhase::Running; },
                                  kLoadFrames));
-        if (day != 0)
-            rig.Click("WBeforeLevel_BPlay");
-        rig.Frames(5);
-        level.Session()->Game().TheHost().ShowUnlockWindow(2);
+        TLevelSession& session = *level.Session();
+        UnlockShopItem(session.Level(), session.Game(), 2, rig.Now());
+        UnlockShopItem(session.Level(), session.Game(), 4, rig.Now());
+        bool stopped = false;
+        ASSERT_TRUE(rig.RunUntil(
+            [&] {
+                stopped = stopped || rig.TopWindow() == "WUnlockItem";
+                return rig.Trace.Has("show WLevelComplete");
+            },
+            12000));
+        EXPECT_FALSE(stopped) << "an unlock window opened during the day";
+        EXPECT_TRUE(rig.Engine->AllScreens()->Context.Player.NewlyUnlocked[1]);
         rig.Frame();
         if (day == 0) {
-            EXPECT_NE(rig.TopWindow(), "WUnlockItem");
+            EXPECT_EQ(rig.TopWindow(), "WLevelComplete");
             continue;
         }
-        ASSERT_EQ(rig.TopWindow(), "WUnlockItem");
-        EXPECT_EQ(rig.Mode(), TScreenMode::smGameMenu);
-        EXPECT_TRUE(level.Session()->Paused());
-        EXPECT_TRUE(rig.Engine->AllScreens()->Context.Player.NewlyUnlocked[1]);
-        EXPECT_FALSE(rig.Value("WUnlockItem_LDescription").empty());
-        rig.Click("WUnlockItem_BOK");
-        rig.Frame();
-        EXPECT_NE(rig.TopWindow(), "WUnlockItem");
-        EXPECT_EQ(rig.Mode(), TScreenMode::smLevel);
-        EXPECT_FALSE(level.Session()->Paused());
+        for (int window = 0; window < 2; ++window) {
+            ASSERT_EQ(rig.TopWindow(), "WUnlockItem") << window;
+            EXPECT_FALSE(rig.Value("WUnlockItem_LDescription").empty());
+            rig.Click("WUnlockItem_BOK");
+            rig.Frame();
+        }
+        EXPECT_EQ(rig.TopWindow(), "WLevelComplete");
+        EXPECT_EQ(rig.Mode(), TScreenMode::smLevelComplete);
     }
 }
 

@@ -81,6 +81,7 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
     EXPECT_EQ(rig.Value("WLevelComplete_LLevelScoreCount"), money);
     EXPECT_EQ(rig.Engine->Player.CurrentScore, day.Score) << "the first day of a shop starts the till at 0";
     EXPECT_EQ(rig.Value("WLevelComplete_LDayOfWeak"), rig.Value("WResource_LDay1"));
+    EXPECT_EQ(rig.Value("WLevelComplete_LBoutiqueName"), rig.Value("WResource_LShopName1"));
     EXPECT_EQ(rig.Value("WLevelComplete_LExpert", "Visible"), day.Score >= day.ExGoal ? "True" : "False");
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevelComplete);
 

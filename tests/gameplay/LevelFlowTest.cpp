@@ -250,6 +250,7 @@ TEST_F(LevelFlowTest, ALevelAtItsGoalIsCompleteWhenTheTimeIsUpAndTheShopEmpty)
     ASSERT_EQ(statLines.size(), 1u);
 
     // The results follow the end animation.
+    windows.SetObjectProperty("WResource_LEach", "Caption", "each");
     const int64_t end = clock.NowMs();
     TickLevelComplete(*level, game, end + 3480);
     EXPECT_FALSE(level->Play.Flow.ResultsShown);
@@ -263,6 +264,7 @@ TEST_F(LevelFlowTest, ALevelAtItsGoalIsCompleteWhenTheTimeIsUpAndTheShopEmpty)
         TickLevelComplete(*level, game, t);
     EXPECT_EQ(windows.Value("WLevelComplete_LWear1Count", "Caption"), "4");
     EXPECT_EQ(windows.Value("WLevelComplete_LWear1MoneyCount", "Caption"), "$40");
+    EXPECT_EQ(windows.Value("WLevelComplete_LWear1EachCount", "Caption"), "each $10");
     EXPECT_EQ(windows.Value("WLevelComplete_LWear2MoneyCount", "Caption"), "$24");
     EXPECT_EQ(windows.Value("WLevelComplete_LWear4MoneyCount", "Caption"), "$66");
     EXPECT_EQ(windows.Value("WLevelComplete_LTotalScoreCount", "Caption"), "$130");

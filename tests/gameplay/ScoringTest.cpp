@@ -4,6 +4,7 @@
 
 #include "gameplay/Bonuses.h"
 #include "gameplay/Combining.h"
+#include "gameplay/LevelResults.h"
 #include "gameplay/Scoring.h"
 
 namespace {
@@ -162,7 +163,8 @@ TEST_F(ScoringTest, TheTransformBonusNeverFinishesAnOutfit)
     }
 }
 
-TEST_F(ScoringTest, CountdownsUnlockTheirUpgradeAndItsWindowFollows)
+// What a day unlocks waits for the day's results: no window stops the serving.
+TEST_F(ScoringTest, CountdownsUnlockTheirUpgradeAndItsWindowWaitsForTheResults)
 {
     player.Unlock.Great = {2, 3};
     player.Unlock.BagsCount = {1, 5};
@@ -171,11 +173,14 @@ TEST_F(ScoringTest, CountdownsUnlockTheirUpgradeAndItsWindowFollows)
     CountCombo(*level, game, 3, clock.NowMs());
     EXPECT_TRUE(player.NewlyUnlocked[2]);
     EXPECT_EQ(player.Unlock.Great.Value, 10000);
-    EXPECT_EQ(level->Play.Flow.UnlockShowAt, clock.NowMs() + 2000);
     CountEmptiedBag(*level, game, clock.NowMs());
     EXPECT_TRUE(player.NewlyUnlocked[4]);
-    Play(2000);
-    EXPECT_EQ(host.Unlocks, (std::vector<int32_t>{5}));
+    Play(5000);
+    EXPECT_TRUE(host.Unlocks.empty());
+    EXPECT_EQ(level->Play.Flow.UnlockedSlots, (std::vector<int32_t>{3, 5}));
+    ShowDayUnlocks(*level, game);
+    EXPECT_EQ(host.Unlocks, (std::vector<int32_t>{3, 5}));
+    EXPECT_TRUE(level->Play.Flow.UnlockedSlots.empty());
 
     // The first level of an episode unlocks nothing with bags.
     player.NewlyUnlocked.fill(false);
