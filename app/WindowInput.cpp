@@ -43,6 +43,11 @@ const std::array kKeyCommands{
                 [](TQelGameEngine& e) { e.Shell.SplashStartTime = e.Shell.FrameTime; }},
     TKeyCommand{KeyCode::LetterA + ('P' - 'A'), ShiftState::Ctrl, false, [](TQelGameEngine& e) { e.SaveScreenshot(); }},
     TKeyCommand{KeyCode::LetterA + ('I' - 'A'), ShiftState::Ctrl, true, [](TQelGameEngine& e) { e.ReloadInterface(); }},
+    TKeyCommand{KeyCode::F1, 0, true,
+                [](TQelGameEngine& e) {
+                    if (TStandardLevelScreen* level = e.LevelScreen())
+                        level->CompleteDayNow();
+                }},
     TKeyCommand{KeyCode::LetterA + ('D' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
                     if (TStandardLevelScreen* level = e.LevelScreen())

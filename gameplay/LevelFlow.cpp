@@ -502,7 +502,6 @@ void ResumeLevel(tLevel& level, int64_t duration)
     if (!flow.Paused)
         return;
     const int64_t by = duration;
-    Shift(flow.UnlockShowAt, by);
     Shift(flow.AlertAt, by);
     Shift(flow.ResultsShowAt, by);
     Shift(level.Demo.RecordStart, by);

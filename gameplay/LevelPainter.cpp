@@ -54,7 +54,10 @@ constexpr int kTrackStampHeight = 24;
 constexpr uint8_t kWorkAlpha = 120;     // the alpha plane the work pictures start with
 constexpr int kTrackStep = 100;         // path units between stamps (4 pixels at the authored timing)
 constexpr int kTrackFirstStamp = 10;    // in steps: the track starts under the first hatch
-constexpr uint8_t kTrackStampOpacity = 20;
+// Each stamp adds this much of the belt to the mask. At 20 the overlapping stamps of a
+// bend-free stretch summed to a faint grey smear that players did not read as a belt;
+// at 64 the middle of the track is solid rubber and only its edges stay soft.
+constexpr uint8_t kTrackStampOpacity = 64;
 
 constexpr const char* kHatchPicture = "CellarPortal.png";
 constexpr const char* kHatchMask = "CellarPortalMask.png";
@@ -184,6 +187,21 @@ void TLevelPainter::MakeBackgroundInGame(tLevel& level, const TLevelGame& game)
             LoadPicture(first.FileName);
             surfaces_.DrawWithAlphaChannel(first.FileName, kBackground, first.X + first.Left, first.Y + first.Top);
         }
+    });
+}
+
+void TLevelPainter::ShowSceneAsBackground(const tLevel& level, const std::string& scenePicture)
+{
+    LogAndCarryOn(log_, "Error MakeBackgroundInGame", [&] {
+        if (surfaces_.IndexOfSurface(scenePicture) < 0)
+            return;
+        EnsureScreenSurface(surfaces_, kBackground);
+        CopyOpaque(surfaces_, scenePicture, kBackground);
+        if (!level.Scene.AddPictures.empty()) {
+            const TAddPicture& first = level.Scene.AddPictures.front();
+            surfaces_.DrawWithAlphaChannel(first.FileName, kBackground, first.X + first.Left, first.Y + first.Top);
+        }
+        grid_.SetRedrawGrid(kRedrawMark);
     });
 }
 

@@ -40,6 +40,10 @@ public:
                             const std::string& scenePicture = "MainBackGround");
     // "BackGround" for a standard or pixel level screen.
     void MakeBackgroundInGame(tLevel& level, const TLevelGame& game);
+    // A standard day's scene picture, with its track and hatches, becomes "BackGround",
+    // the first extra picture over it as MakeBackgroundInGame draws it: without this the
+    // day shows the bare shop picture, and the stands glide along no visible belt.
+    void ShowSceneAsBackground(const tLevel& level, const std::string& scenePicture = "MainBackGround");
     void MakeBackgroundInBonusGame(tLevel& level, bool demoPlayback);
     void DrawUpgrade(const tLevel& level, const TLevelGame& game, const std::string& target);
     // The conveyor track along the belt's path, painted into the scene picture with the

@@ -200,6 +200,14 @@ void TLevelSession::MouseUp(TLevelMouseButton button, int32_t x, int32_t y)
 
 void TLevelSession::Pause() { PauseLevel(level_, Now()); }
 
+void TLevelSession::CompleteNow()
+{
+    if (Phase() != TLevelPhase::Running || Paused())
+        return;
+    level_.Times.FailAt = 0;
+    level_.Times.CompleteAt = Now();
+}
+
 void TLevelSession::Resume()
 {
     if (!Paused())

@@ -113,6 +113,9 @@ public:
     bool Paused() const { return level_.Play.Flow.Paused; }
     // The pixel day's penalty note is closed: the day goes on.
     void WPenalty_BOk_MouseUp();
+    // The developers' key: a day being played is won where it stands, through the same
+    // end as a day whose work is done.
+    void CompleteNow();
 
     TLevelPhase Phase() const { return level_.Play.Flow.Phase; }
     TLevelResult Result() const;

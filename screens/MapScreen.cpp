@@ -168,9 +168,9 @@ void TMapScreen::OpenMap(bool full, bool fromFirstDialog)
 
 void TMapScreen::CreateMapEffects(bool full)
 {
-    // The town's life (sky, street, the shops' own animations) is scenery: it lives in the
-    // list the map draws under its windows, so no car or cloud crosses a question or the
-    // story. The pointer to the next shop stays over everything.
+    // The town's life (sky, street, the shops' own animations) and the pin over the next
+    // shop are scenery: they live in the list the map draws under its windows, so no car,
+    // cloud or pin crosses a question or the story.
     for (const char* file : kSkyEffects)
         CreateEffectAt(c_, c_.Effects.Second, file, {0, 0});
     cursorShown_ = false;
@@ -178,7 +178,7 @@ void TMapScreen::CreateMapEffects(bool full)
     if (full) {
         if (const TEpisod* furthest = Episod(maxEpisod)) {
             c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, kCursorPicture);
-            CreateEffectAt(c_, c_.Effects.Main, kCursorEffect, furthest->CursorInMap, c_.Shell.FrameTime);
+            CreateEffectAt(c_, c_.Effects.Second, kCursorEffect, furthest->CursorInMap, c_.Shell.FrameTime);
             cursorShown_ = true;
         }
     }

@@ -107,6 +107,7 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       pictureMaker_(context.Surfaces, context.Data, &context.Fonts),
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
       dialogLevel_(context, [this] { return session_.get(); }),
+      shopFinished_(context),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TStandardLevelScreen>>(kMethods))
 {
 }
@@ -193,6 +194,7 @@ void TStandardLevelScreen::MakeDayBackground()
         }
         painter_.MakeBackgroundInGame(session_->Level(), session_->Game());
         painter_.MakeMainBackground(session_->Level(), session_->Game());
+        painter_.ShowSceneAsBackground(session_->Level());
     });
 }
 
@@ -237,6 +239,7 @@ void TStandardLevelScreen::ContinueGame()
         return;
     }
     TPlayer& player = c_.Player;
+    const int32_t shop = player.CurrentEpisod;
     const TProgress progress = AdvanceAfterLevel(player, c_.Tables.Episods);
     SavePlayer();
     switch (progress) {
@@ -244,8 +247,11 @@ void TStandardLevelScreen::ContinueGame()
         StartDay(player.CurrentEpisod, player.CurrentLevel);
         break;
     case TProgress::NextEpisode:
-        EndDay();
-        journey_->OpenMap(true, true);
+        // The finished shop has its moment over its last day before the map moves on.
+        shopFinished_.Open(shop, [this] {
+            EndDay();
+            journey_->OpenMap(true, true);
+        });
         break;
     case TProgress::GameComplete:
         EndDay();
@@ -482,6 +488,12 @@ void TStandardLevelScreen::WGameMenu_BQuit_MouseUp()
     title.File = "efTitle.xml";
     LogAndCarryOn(c_.Log, "Error WGameMenu_BQuit_MouseUp",
                   [&] { c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, title.File, title); });
+}
+
+void TStandardLevelScreen::CompleteDayNow()
+{
+    if (session_ && IsPlayedMode(c_.Shell.ScreenMode))
+        session_->CompleteNow();
 }
 
 void TStandardLevelScreen::ToggleDemoRecording()

@@ -17,6 +17,7 @@
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
+#include "screens/ShopFinishedWindow.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
 
@@ -90,6 +91,8 @@ public:
     // Debug: days are recorded as demos while this is on, from the day being played (or
     // the next one's start) to its end, and written beside the program.
     void ToggleDemoRecording();
+    // The developers' F1: the day being played is won at once.
+    void CompleteDayNow();
     bool RecordsDemos() const { return recordDemos_; }
 
     // The instruction pages close over the paused day: the day shows again, under its
@@ -199,5 +202,6 @@ private:
     TDialogScreen* dialogs_ = nullptr;
     IJourney* journey_ = nullptr;
     TDayUnderDialog dialogLevel_;
+    TShopFinishedWindow shopFinished_;
     TScreenMethods methods_;
 };

@@ -3,6 +3,7 @@
 // change nothing, the bonus menu pauses the day, and on the picture day four misses in a
 // hurry cost five seconds and show the penalty note once.
 #include "GameRig.h"
+#include "app/ScreenSet.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelSession.h"
 #include "platform/KeyCodes.h"
@@ -186,6 +187,7 @@ struct TResultsCase {
     std::pair<int32_t, int32_t> Day;
     const char* Bot;
     const char* Window;
+    const char* Ok;
     TScreenMode After;
 };
 
@@ -196,7 +198,7 @@ TEST_P(VariantResults, OkGoesOnWithoutAnErrorBox)
     const TResultsCase& c = GetParam();
     TVariantRig rig(c.Day, c.Bot);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == c.Window; })) << c.Window;
-    rig.Click(std::string(c.Window) + "_BOk");
+    rig.Click(c.Ok);
     rig.Frames(2);
     for (const auto& box : rig.MessageBoxes())
         ADD_FAILURE() << box.Title << ": " << box.Text;
@@ -206,9 +208,32 @@ TEST_P(VariantResults, OkGoesOnWithoutAnErrorBox)
 INSTANTIATE_TEST_SUITE_P(BonusAndPictureDays, VariantResults,
                          ::testing::Values(
                              // The bonus day leads to the shop's next standard day through the catalogue.
-                             TResultsCase{kBonusDay, "greedy", "WBonusLevelComplete", TScreenMode::smShop},
-                             TResultsCase{kBonusDay, "idle", "WBonusLevelFailed", TScreenMode::smShop},
-                             // The picture day ends the shop: the map opens for the next one.
-                             TResultsCase{kPixelDay, "greedy", "WBonusLevelComplete", TScreenMode::smMap}));
+                             TResultsCase{kBonusDay, "greedy", "WBonusLevelComplete", "WBonusLevelComplete_BOk",
+                                          TScreenMode::smShop},
+                             TResultsCase{kBonusDay, "idle", "WBonusLevelFailed", "WBonusLevelFaled_BOk", TScreenMode::smShop},
+                             // The picture day ends the shop: its moment comes before the map.
+                             TResultsCase{kPixelDay, "greedy", "WBonusLevelComplete", "WBonusLevelComplete_BOk",
+                                          TScreenMode::smLevelComplete}));
+
+// The last day of a shop won: the shop's moment with its name and its week's takings over
+// the last day's scene, then the map on the next shop.
+TEST(PixelDay, TheFinishedShopHasItsMomentBeforeTheMap)
+{
+    TVariantRig rig(kPixelDay, "greedy");
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WBonusLevelComplete"; }));
+    rig.Click("WBonusLevelComplete_BOk");
+    rig.Frames(2);
+    ASSERT_EQ(rig.TopWindow(), "WShopComplete");
+    EXPECT_EQ(rig.Value("WShopComplete_LShopName"), rig.Value("WResource_LShopName1"));
+    const int32_t takings = rig.Engine->AllScreens()->Context.Player.EpisodeScore[0];
+    EXPECT_EQ(rig.Value("WShopComplete_LTakingsCount"), rig.Value("WResource_LCurrency") + std::to_string(takings));
+    EXPECT_EQ(rig.Engine->AllScreens()->Context.Player.CurrentEpisod, 1) << "the next shop is saved as reached";
+    rig.Frames(30);
+    rig.Click("WShopComplete_BOk");
+    rig.Frames(2);
+    EXPECT_TRUE(rig.Trace.Has("mode smMap"));
+    EXPECT_NE(rig.TopWindow(), "WShopComplete");
+    EXPECT_TRUE(rig.MessageBoxes().empty());
+}
 
 }  // namespace

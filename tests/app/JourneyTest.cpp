@@ -384,23 +384,28 @@ TEST(Shop, UpgradesUnlockedInADayOpenTheirBoxesOverTheResults)
         bool stopped = false;
         ASSERT_TRUE(rig.RunUntil(
             [&] {
+                if (rig.Trace.Has("show WLevelComplete"))
+                    return true;
                 stopped = stopped || rig.TopWindow() == "WUnlockItem";
-                return rig.Trace.Has("show WLevelComplete");
+                return false;
             },
             12000));
         EXPECT_FALSE(stopped) << "an unlock window opened during the day";
-        EXPECT_TRUE(rig.Engine->AllScreens()->Context.Player.NewlyUnlocked[1]);
         rig.Frame();
         if (day == 0) {
             EXPECT_EQ(rig.TopWindow(), "WLevelComplete");
             continue;
         }
-        for (int window = 0; window < 2; ++window) {
-            ASSERT_EQ(rig.TopWindow(), "WUnlockItem") << window;
+        EXPECT_TRUE(rig.Engine->AllScreens()->Context.Player.NewlyUnlocked[1]);
+        // The two unlocked here, and any the bot's own combos earned, one after another.
+        int windows = 0;
+        while (rig.TopWindow() == "WUnlockItem" && windows < 6) {
             EXPECT_FALSE(rig.Value("WUnlockItem_LDescription").empty());
             rig.Click("WUnlockItem_BOK");
             rig.Frame();
+            ++windows;
         }
+        EXPECT_GE(windows, 2);
         EXPECT_EQ(rig.TopWindow(), "WLevelComplete");
         EXPECT_EQ(rig.Mode(), TScreenMode::smLevelComplete);
     }

@@ -246,4 +246,34 @@ TEST(LevelScreen, TheProgramsBotPlaysTheDayAsTheSimulatorDoes)
     EXPECT_EQ(results.front(), expected) << sim;
 }
 
+// The developers' F1 wins the day being played at once, on each kind of day; outside the
+// debug mode the key does nothing.
+TEST(LevelScreen, F1InDebugModeWinsEachKindOfDayAtOnce)
+{
+    struct TCase {
+        int32_t Day;
+        bool Debug;
+        const char* Results;
+    };
+    for (const TCase& c : {TCase{1, true, "WLevelComplete"}, TCase{3, true, "WBonusLevelComplete"},
+                           TCase{7, true, "WBonusLevelComplete"}, TCase{1, false, ""}}) {
+        SCOPED_TRACE(c.Day);
+        TDayRig rig({}, 1, c.Day);
+        if (c.Debug)
+            rig.Engine->Options.DebugMode = kDebugModeCode;
+        rig.Frame();
+        rig.Click("WBeforeLevel_BPlay");
+        rig.Frames(30);
+        rig.Key(KeyCode::F1);
+        const bool shown = rig.RunUntil([&] { return rig.Trace.Has(std::string("show ") + c.Results); }, 600);
+        if (c.Debug) {
+            EXPECT_TRUE(shown);
+            EXPECT_TRUE(rig.Trace.First("result").starts_with("complete")) << rig.Trace.First("result");
+        } else {
+            EXPECT_EQ(rig.Day()->Phase(), TLevelPhase::Running);
+        }
+    }
+}
+
 }  // namespace
+

@@ -1,0 +1,206 @@
+// What a player sees, read off the composed frame: the splash shows the title, typed names
+// stand out from their field, the belt's track is drawn along its route, and the town's
+// life on the map stays under the windows over it.
+#include "GameRig.h"
+#include "app/ScreenSet.h"
+#include "gameplay/GameTables.h"
+#include "gameplay/Lenta.h"
+#include "gameplay/Level.h"
+#include "gameplay/LevelSession.h"
+#include "graphics/SurfEngine.h"
+#include "interface/QelInterfaceObject.h"
+#include "metagame/Episods.h"
+#include "screens/level/LevelScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLoadFrames = 600;
+
+struct TRgb {
+    int R = 0, G = 0, B = 0;
+};
+
+// A pixel of a surface in the rig's 32-bit display format.
+TRgb PixelAt(const TSurface& surface, int x, int y)
+{
+    const uint32_t p = reinterpret_cast<const uint32_t*>(surface.Row(y))[x];
+    return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)};
+}
+
+// Relative luminance, as the contrast ratio of readable text is defined on it.
+double Luminance(TRgb c)
+{
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.R) + 0.7152 * lin(c.G) + 0.0722 * lin(c.B);
+}
+
+class TLookRig : public TGameRig {
+public:
+    using TGameRig::TGameRig;
+    const TSurface& Surface(const std::string& name) const
+    {
+        const TSurface* surface = Engine->SurfEngine().FindSurface(name);
+        EXPECT_NE(surface, nullptr) << name;
+        EXPECT_TRUE(surface && surface->HasPixels() && surface->Pitch >= surface->Width * 4) << name;
+        return *surface;
+    }
+    const TSurface& Frame() const { return Surface("MemorySurface"); }
+    TRect Rect(const std::string& widget) const
+    {
+        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Interface()->GetObjectByName(widget));
+        EXPECT_NE(object, nullptr) << widget;
+        return object ? object->ScreenRect() : TRect{};
+    }
+    void Type(const std::u16string& text)
+    {
+        for (char16_t ch : text) {
+            TInputEvent event;
+            event.Kind = TInputKind::KeyPress;
+            event.Char = ch;
+            Engine->HandleInput(event);
+            TGameRig::Frame();
+        }
+    }
+    // The pixels of a rectangle of the frame, row by row.
+    std::vector<uint32_t> Pixels(const TRect& r) const
+    {
+        const TSurface& frame = Frame();
+        std::vector<uint32_t> pixels;
+        for (int y = std::max(0, r.Top); y < std::min(frame.Height, r.Bottom); ++y)
+            for (int x = std::max(0, r.Left); x < std::min(frame.Width, r.Right); ++x)
+                pixels.push_back(reinterpret_cast<const uint32_t*>(frame.Row(y))[x]);
+        return pixels;
+    }
+};
+
+// The splash shows the title's picture while its brushes sweep over it: never a black
+// screen with the buttons floating on it.
+TEST(ScreenLooks, TheSplashShowsTheTitleNotABlackScreen)
+{
+    TLookRig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Mode() == TScreenMode::smSplash; }, kLoadFrames));
+    for (int frame = 0; frame <= 100; ++frame) {
+        rig.TGameRig::Frame();
+        if (frame % 40 != 20)
+            continue;
+        const TSurface& shown = rig.Frame();
+        int black = 0;
+        for (int y = 0; y < shown.Height; y += 2)
+            for (int x = 0; x < shown.Width; x += 2) {
+                const TRgb c = PixelAt(shown, x, y);
+                black += c.R < 24 && c.G < 24 && c.B < 24;
+            }
+        const double share = black / (shown.Width / 2.0 * shown.Height / 2.0);
+        EXPECT_LT(share, 0.05) << "frame " << frame << " of the splash";
+    }
+}
+
+// A typed name must be readable on its field: the text's darkest pixel against the field
+// at a contrast of at least 4.5 to 1.
+TEST(ScreenLooks, ATypedNameStandsOutFromItsField)
+{
+    TLookRig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Visible("WYourName_EYourName"); }, kLoadFrames));
+    rig.Frames(2);
+    const TRect field = rig.Rect("WYourName_EYourName");
+    // The field as drawn before typing gives its lightest tone: the paper under the text.
+    double paper = 0;
+    for (uint32_t p : rig.Pixels(field))
+        paper = std::max(paper, Luminance({static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                                           static_cast<int>(p & 255)}));
+    rig.Type(u"Annabel");
+    rig.Frames(2);
+    EXPECT_EQ(rig.Value("WYourName_EYourName"), "Annabel");
+    double ink = 1;
+    for (uint32_t p : rig.Pixels(field))
+        ink = std::min(ink, Luminance({static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255),
+                                       static_cast<int>(p & 255)}));
+    EXPECT_GE((paper + 0.05) / (ink + 0.05), 4.5);
+}
+
+// The track is painted into the day's scene along the belt's route: there the scene
+// differs from the bare shop picture. One standard day of every shop.
+class BeltTrack : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(BeltTrack, IsDrawnAlongItsRoute)
+{
+    const int32_t shop = GetParam();
+    TLookRig rig(std::pair{shop, 1});
+    TStandardLevelScreen& screen = *rig.Engine->LevelScreen();
+    ASSERT_TRUE(rig.RunUntil([&] { return screen.Session() != nullptr; }, kLoadFrames));
+    rig.Frames(2);
+    const tLevel& level = screen.Session()->Level();
+    const TLenta* lenta = level.FirstLenta();
+    ASSERT_NE(lenta, nullptr);
+    const TSurface& bare = rig.Surface(level.Scene.BackPicture);
+    const TSurface& scene = rig.Surface("BackGround");
+    int samples = 0, drawn = 0;
+    // Between the hatches, where the track runs in the open.
+    for (int32_t at = 1000; at < lenta->PathLength - 1000; at += 200) {
+        const TLentaPoint p = lenta->PointAt(at);
+        const int x = static_cast<int>(std::lround(p.X));
+        const int y = static_cast<int>(std::lround(p.Y));
+        if (x < 0 || y < 0 || x >= bare.Width || y >= bare.Height)
+            continue;
+        const TRgb a = PixelAt(bare, x, y);
+        const TRgb b = PixelAt(scene, x, y);
+        ++samples;
+        drawn += std::abs(a.R - b.R) + std::abs(a.G - b.G) + std::abs(a.B - b.B) >= 60;
+    }
+    ASSERT_GT(samples, 10);
+    EXPECT_GE(drawn, samples * 9 / 10) << drawn << " of " << samples << " points along the route show the track";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShop, BeltTrack, ::testing::Range(0, 8));
+
+// A window over the map stands still: the cars, clouds and fountain pass under it.
+TEST(ScreenLooks, AWindowOverTheMapStaysTheSameWhileTheTownMoves)
+{
+    TLookRig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
+    rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+    rig.Click("WYourName_BOk");
+    rig.Frames(2);
+    TScreenSet& screens = *rig.Engine->AllScreens();
+    screens.Map.OpenMap(true, false);
+    if (TEpisod* episod = screens.Context.Tables.Episods.Episod(0))
+        episod->DialogCounter = static_cast<int32_t>(episod->DialogList.size());
+    rig.Frames(60);
+    rig.Click("WMap_BQuit");
+    rig.Frames(10);
+    const std::string window = rig.TopWindow();
+    ASSERT_FALSE(window.empty());
+    // The card itself: its soft shadow at the edges lets the town show through.
+    constexpr int kShadow = 10;
+    TRect r = rig.Rect(window);
+    r = {r.Left + kShadow, r.Top + kShadow, r.Right - kShadow, r.Bottom - kShadow};
+    const std::vector<uint32_t> before = rig.Pixels(r);
+    rig.Frames(90);
+    const std::vector<uint32_t> after = rig.Pixels(r);
+    ASSERT_EQ(before.size(), after.size());
+    size_t changed = 0;
+    TRect where{r.Right, r.Bottom, r.Left, r.Top};
+    const int width = r.Right - r.Left;
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (before[i] == after[i])
+            continue;
+        ++changed;
+        const int x = r.Left + static_cast<int>(i) % width;
+        const int y = r.Top + static_cast<int>(i) / width;
+        where = {std::min(where.Left, x), std::min(where.Top, y), std::max(where.Right, x), std::max(where.Bottom, y)};
+    }
+    EXPECT_EQ(changed, 0u) << window << " changed under the town's animations, within " << where.Left << ","
+                           << where.Top << " - " << where.Right << "," << where.Bottom;
+}
+
+}  // namespace
