@@ -13,7 +13,9 @@
 //     pages of one group are never compared;
 //   - an effect widget plays over the widget it decorates and takes no part.
 // Hidden widgets do not take part in the overlap check (the code shows them when it needs
-// them), but their captions are measured: they are shown sooner or later.
+// them), but their captions are measured: they are shown sooner or later. The windows that
+// only store captions for the code to copy elsewhere are never shown: their places and
+// sizes mean nothing, so only the glyphs of their captions are checked.
 #include "tools/glimmora-tool/ToolCommand.h"
 
 #include "foundation/QelLog.h"
@@ -36,6 +38,8 @@ namespace {
 constexpr const char* kInterfaceFile = "Glimmora.li";
 constexpr const char* kEnglish = "enu";
 constexpr const char* kOverlayStyle = "Overlay";
+constexpr int32_t kPictureMargin = 8;
+const char* const kCaptionStores[] = {"WResource", "WResource2", "WDialogText"};
 
 std::string Utf8(const std::u16string& text)
 {
@@ -125,8 +129,10 @@ public:
     void CheckWindow(TQelForm& window)
     {
         window_ = window.Name();
+        store_ = std::find(std::begin(kCaptionStores), std::end(kCaptionStores), window_) != std::end(kCaptionStores);
         CheckWidgets(window);
-        CheckSiblings(window);
+        if (!store_)
+            CheckSiblings(window);
     }
 
     std::vector<std::string> Findings;
@@ -210,18 +216,31 @@ private:
         return rect;
     }
 
+    // The text must stay inside the widget's box; a caption drawn on the widget's own
+    // picture (a button, a tab: a picture at least half the box wide, not an icon beside
+    // the text) must also keep clear of that picture's ends, which are rounded or slanted,
+    // by kPictureMargin.
     void CheckFit(const TQelLabel& label, const TRect& text, int32_t lineCount)
     {
         if (text.IsEmpty())
             return;
-        const TRect box = label.ScreenRect();
+        TRect area = label.ScreenRect();
+        const bool boxed = dynamic_cast<const TQelCheckBox*>(&label) || dynamic_cast<const TQelRadioButton*>(&label);
+        if (!boxed && !label.Picture().empty() && ui_.HasPicture(label.Picture())) {
+            const TQelSize size = ui_.Host.GetPictureSize(label.Picture());
+            const int32_t left = label.AbsLeft + label.PictureX;
+            if (size.Width * 2 >= label.Width()) {
+                area.Left = std::max(area.Left, left + kPictureMargin);
+                area.Right = std::min(area.Right, left + size.Width - kPictureMargin);
+            }
+        }
         const std::string caption = "\"" + Utf8(label.Caption()) + "\"";
-        if (text.Left < box.Left || text.Right > box.Right)
+        if (text.Left < area.Left || text.Right > area.Right)
             Report(label.Name() + ": " + caption + " is too wide: " + std::to_string(text.Width()) +
-                   " px for a text area of " + std::to_string(box.Width()));
-        if (text.Top < box.Top || text.Bottom > box.Bottom)
+                   " px for a text area of " + std::to_string(area.Width()));
+        if (text.Top < area.Top || text.Bottom > area.Bottom)
             Report(label.Name() + ": " + caption + " is too tall: " + std::to_string(lineCount) + " line(s), " +
-                   std::to_string(text.Height()) + " px for a text area of " + std::to_string(box.Height()));
+                   std::to_string(text.Height()) + " px for a text area of " + std::to_string(area.Height()));
     }
 
     void CheckCaption(const TQelLabel& label)
@@ -233,6 +252,8 @@ private:
         if (!font)
             return;
         CheckGlyphs(label, *font, label.FontName(), caption);
+        if (store_)
+            return;
         CheckFit(label, TextRect(label, *font), static_cast<int32_t>(label.Lines().size()));
         if (auto broken = BrokenWord(WrappedText(caption), label.Lines()))
             Report(label.Name() + ": \"" + Utf8(label.Caption()) + "\" breaks a word: " + Utf8(*broken));
@@ -347,6 +368,7 @@ private:
     TToolInterface& ui_;
     TQelInterfaceEngine& engine_;
     std::string window_;
+    bool store_ = false;
 };
 
 // The translation files of code from the language folder, loaded in the game's order; false
