@@ -81,6 +81,12 @@ struct TFixture {
         li += Label(w + "_TFPage1_LText", w + "_TFPage1", 10, 400, 100, 10, Caption("AB"));
         li += Form(w + "_TFPage2", w, "TQelTabForm", "<p n=\"TabGroup\">1</p><p n=\"Visible\">False</p>");
         li += Label(w + "_TFPage2_LText", w + "_TFPage2", 10, 400, 100, 10, Caption("BA"));
+        // A caption window that is never shown, whose day name the code writes into a label
+        // of another window: measured there, never in its own box.
+        li += Form("WResource", "none", "TQelForm", "");
+        li += Label("WResource_LDay1", "WResource", 0, 0, 10, 10, Caption("ABABAB"));
+        li += Form("WChangePlayer", "none", "TQelForm", "");
+        li += Label("WChangePlayer_LLevelCount", "WChangePlayer", 10, 10, 40, 20, Caption("AB"));
         li += "</QelInterface>\n";
         Folder.Write("Glimmora.li", li);
         Folder.Write("QelUnicode.xml", kFont);
@@ -110,7 +116,8 @@ TEST(LayoutCheck, ReportsEachFaultOfTheFixtureAndNothingElse)
                        "WFixture: WFixture_LIcon names the picture Missing.png, which the archive lacks\n"
                        "WFixture: WFixture_LTwo overlaps WFixture_LOne\n"
                        "WFixture: WFixture_BStraddle sticks out of WFixture_LCard\n"
-                       "6 findings\n");
+                       "WChangePlayer: WChangePlayer_LLevelCount: \"ABABAB\" breaks a word: ABAB/AB\n"
+                       "7 findings\n");
 }
 
 TEST(LayoutCheck, AppliesTheTranslationFromTheLanguageFolder)
@@ -119,7 +126,7 @@ TEST(LayoutCheck, AppliesTheTranslationFromTheLanguageFolder)
     TCommandRun run = Tool("layout-check " + Q(f.Archive()) + " --lang DEU");
     EXPECT_EQ(run.Status, 1);
     EXPECT_NE(run.Out.find("WFixture_TFPage2_LText: \"BBBB BBBB BBBB\" is too tall"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("7 findings"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("8 findings"), std::string::npos) << run.Out;
 }
 
 TEST(LayoutCheck, BadArgumentsFailWithAMessage)

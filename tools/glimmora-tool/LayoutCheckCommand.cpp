@@ -41,6 +41,20 @@ constexpr const char* kOverlayStyle = "Overlay";
 constexpr int32_t kPictureMargin = 8;
 const char* const kCaptionStores[] = {"WResource", "WResource2", "WDialogText"};
 
+// Captions of those windows that the code writes into labels of shown windows: every
+// caption named Source followed by a number or a word (a shop's name, a day's) is laid out
+// in each of the labels the code writes it into.
+struct TCopiedCaptions {
+    const char* Source;
+    std::vector<const char*> Labels;
+};
+const TCopiedCaptions kCopiedCaptions[] = {
+    {"WResource_LShopName", {"WChangePlayer_LShopName", "WContinue_LShopName", "WBonusLevelComplete_LShopName"}},
+    {"WResource_LDay",
+     {"WChangePlayer_LLevelCount", "WContinue_LLevelCount", "WBeforeLevel_LDay", "WLevelComplete_LDayOfWeak",
+      "WBonusLevelComplete_LDay", "WGameOver_LDayOfWeak"}},
+};
+
 std::string Utf8(const std::u16string& text)
 {
     return PropWideToUtf8(text);
@@ -135,10 +149,39 @@ public:
             CheckSiblings(window);
     }
 
+    // Each caption the code copies into the label, laid out there with its whole window.
+    void CheckCopiedCaptions(const std::string& source, const std::string& labelName)
+    {
+        auto* label = dynamic_cast<TQelLabel*>(engine_.GetObjectByName(labelName));
+        if (!label)
+            return;
+        TQelInterfaceObject* window = label;
+        while (auto* parent = dynamic_cast<TQelInterfaceObject*>(window->ParentObject))
+            window = parent;
+        auto* form = dynamic_cast<TQelForm*>(window);
+        if (!form)
+            return;
+        const std::u16string own = label->Caption();
+        for (const auto& object : engine_.Objects) {
+            auto* copy = dynamic_cast<const TQelLabel*>(object.get());
+            if (!copy || !copy->Name().starts_with(source) || copy->Name().size() == source.size())
+                continue;
+            label->SetCaption(copy->Caption());
+            CheckWindow(*form);
+        }
+        label->SetCaption(own);
+    }
+
     std::vector<std::string> Findings;
 
 private:
-    void Report(const std::string& what) { Findings.push_back(window_ + ": " + what); }
+    // A finding is told once, however many of the copied captions lead to it.
+    void Report(const std::string& what)
+    {
+        const std::string line = window_ + ": " + what;
+        if (std::find(Findings.begin(), Findings.end(), line) == Findings.end())
+            Findings.push_back(line);
+    }
 
     // Pictures, fonts and captions of the form and of everything below it, shown or not.
     void CheckWidgets(TQelInterfaceObject& widget)
@@ -435,6 +478,9 @@ int RunLayoutCheck(const TToolCommand& self, const std::vector<std::string>& arg
     for (const auto& object : engine.Objects)
         if (auto* window = dynamic_cast<TQelForm*>(object.get()); window && !window->ParentObject)
             checker.CheckWindow(*window);
+    for (const TCopiedCaptions& copied : kCopiedCaptions)
+        for (const char* label : copied.Labels)
+            checker.CheckCopiedCaptions(copied.Source, label);
     for (const std::string& finding : checker.Findings)
         std::cout << finding << "\n";
     std::cout << checker.Findings.size() << " findings\n";
