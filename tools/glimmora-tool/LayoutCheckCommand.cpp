@@ -49,7 +49,9 @@ struct TCopiedCaptions {
     std::vector<const char*> Labels;
 };
 const TCopiedCaptions kCopiedCaptions[] = {
-    {"WResource_LShopName", {"WChangePlayer_LShopName", "WContinue_LShopName", "WBonusLevelComplete_LShopName"}},
+    {"WResource_LShopName",
+     {"WChangePlayer_LShopName", "WContinue_LShopName", "WLevelComplete_LBoutiqueName",
+      "WBonusLevelComplete_LShopName"}},
     {"WResource_LDay",
      {"WChangePlayer_LLevelCount", "WContinue_LLevelCount", "WBeforeLevel_LDay", "WLevelComplete_LDayOfWeak",
       "WBonusLevelComplete_LDay", "WGameOver_LDayOfWeak"}},
