@@ -81,6 +81,7 @@ static std::vector<TToolCommand> AllCommands()
     AddSheetCommands(commands);
     AddEffectCommands(commands);
     AddUiCommands(commands);
+    AddLayoutCheckCommands(commands);
     AddSimCommands(commands);
     AddReplayCommands(commands);
     AddRoundtripCommands(commands);

@@ -23,6 +23,7 @@ void AddCheckCommands(std::vector<TToolCommand>& commands);
 void AddSheetCommands(std::vector<TToolCommand>& commands);
 void AddEffectCommands(std::vector<TToolCommand>& commands);
 void AddUiCommands(std::vector<TToolCommand>& commands);
+void AddLayoutCheckCommands(std::vector<TToolCommand>& commands);
 void AddSimCommands(std::vector<TToolCommand>& commands);
 void AddRoundtripCommands(std::vector<TToolCommand>& commands);
 void AddReplayCommands(std::vector<TToolCommand>& commands);

@@ -2,58 +2,18 @@
 // and writes the 800 x 600 frame as PNG, so windows can be laid out without the game.
 #include "tools/glimmora-tool/ToolCommand.h"
 
-#include "foundation/Clock.h"
-#include "foundation/DataSource.h"
 #include "foundation/QelLog.h"
-#include "foundation/Services.h"
-#include "graphics/SurfEngine.h"
-#include "interface/GameInterfaceHost.h"
-#include "interface/QelInterfaceEngine.h"
-#include "text/QelFontEngine.h"
+#include "tools/glimmora-tool/ToolInterface.h"
 
 #include <iostream>
 #include <memory>
-#include <set>
 
 namespace {
-
-constexpr const char* kFrame = "MemorySurface";
-// The fonts the game loads at start-up, in its order; the viewer takes those it finds.
-const char* const kFontFiles[] = {"QelUnicode.xml", "Artistik.xml", "ArtistikDigits.xml", "ComicSansMS_24.xml",
-                                  "ComicSansMS_29.xml"};
-
-// Pictures are loaded from the data the first time a widget asks for them; a missing one
-// is reported once and then draws nothing.
-class TOnDemandPictures {
-public:
-    TOnDemandPictures(TSurfEngine& surfaces, const TDataSource& data) : surfaces_(surfaces), data_(data) {}
-
-    bool Load(const std::string& picture)
-    {
-        if (!tried_.insert(picture).second)
-            return false;
-        bool loaded = false;
-        try {
-            loaded = surfaces_.LoadSurfFromFileOrFileFolder(data_, picture);
-        } catch (const std::exception& e) {
-            std::cerr << "glimmora-tool: picture " << picture << ": " << e.what() << "\n";
-            return false;
-        }
-        if (!loaded)
-            std::cerr << "glimmora-tool: picture " << picture << " not found\n";
-        return loaded;
-    }
-
-private:
-    TSurfEngine& surfaces_;
-    const TDataSource& data_;
-    std::set<std::string> tried_;
-};
 
 // A grey checkerboard, so transparent parts of a window show.
 void FillChecker(TSurfEngine& surfaces)
 {
-    TSurface* frame = surfaces.FindSurface(kFrame);
+    TSurface* frame = surfaces.FindSurface(kToolFrame);
     if (!frame || !frame->HasPixels())
         return;
     const TPixelFormat& f = surfaces.Format();
@@ -123,40 +83,12 @@ int RunUi(const TToolCommand& self, const std::vector<std::string>& args)
     if (!data)
         return ToolFail(openError);
 
-    TSurfEngine surfaces(TDisplayFormat::Bgr32());
-    if (!surfaces.NewSurface(kFrame, kScreenWidth, kScreenHeight))
-        return ToolFail("no memory for the frame");
+    auto ui = std::make_unique<TToolInterface>(*data);
+    for (const std::string& error : ui->FontErrors)
+        std::cerr << "glimmora-tool: font " << error << "\n";
+    TSurfEngine& surfaces = ui->Surfaces;
     FillChecker(surfaces);
-    TOnDemandPictures pictures(surfaces, *data);
-    TManualClock frameClock;
-    TGameInterfaceHost host(surfaces, frameClock, nullptr, nullptr);
-    host.LoadMissingPicture = [&](const std::string& picture) { return pictures.Load(picture); };
-
-    TQelClassReg classes;
-    RegisterFontClasses(classes);
-    RegisterInterfaceClasses(classes);
-    TQelFontEngine fonts(classes);
-    TSurfFontHost fontHost(surfaces, fonts, kFrame);
-    fonts.Host = &fontHost;
-    for (const char* name : kFontFiles) {
-        if (!data->Exists(name))
-            continue;
-        try {
-            TQelFont* font = fonts.LoadFontFromData(*data, name);
-            if (font && surfaces.IndexOfSurface(font->Picture) < 0)
-                pictures.Load(font->Picture);
-        } catch (const std::exception& e) {
-            std::cerr << "glimmora-tool: font " << name << ": " << e.what() << "\n";
-        }
-    }
-    TGameFontSource fontSource(fonts);
-
-    TRecordingMessageBox boxes;
-    TQelInterfaceEngine engine(classes);
-    engine.Host = &host;
-    engine.FontEngine = &fontSource;
-    engine.InterfaceFolder = data.get();
-    engine.MessageBox = &boxes;
+    TQelInterfaceEngine& engine = ui->Engine;
     engine.LoadFromFile(file);
     if (!lng.empty())
         engine.LoadModificator(lng);
@@ -168,7 +100,7 @@ int RunUi(const TToolCommand& self, const std::vector<std::string>& args)
     engine.Draw();
 
     std::vector<uint8_t> png;
-    if (!surfaces.SaveSurfaceToPng(kFrame, png))
+    if (!surfaces.SaveSurfaceToPng(kToolFrame, png))
         return ToolFail("cannot encode the frame");
     return ToolWriteFile(out, png) ? 0 : 1;
 }
