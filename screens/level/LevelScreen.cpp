@@ -382,7 +382,9 @@ void TStandardLevelScreen::DrawOverInterface()
     // A bonus day's register stays on its panel under the results too.
     if (IDayVariant* variant = Variant())
         variant->DrawOverPanel(*session_);
-    if (frozen_)
+    // A standard day's clock stays on its panel under the results (it lies clear of every
+    // window the day's end opens); the other days' clocks sit where their windows come.
+    if (frozen_ && Variant())
         return;
     const tLevel& level = session_->Level();
     painter_.DrawCifirblat(level, kFrame, SceneView());
