@@ -174,6 +174,8 @@ void TShopScreen::SetSlotPicture(const std::string& label, const std::string& pi
         shown = FittedPicture(c_.Surfaces, picture, slot.Right - slot.Left, slot.Bottom - slot.Top);
     }
     widgets_.SetObjectProperty(label, "Picture", shown);
+    // A label under the pointer draws its mouse-over picture: the item stays in view.
+    widgets_.SetObjectProperty(label, "MouseOverPicture", shown);
     widgets_.SetObjectProperty(label, "MouseDownPicture", shown);
     widgets_.SetObjectProperty(label, "PictureAlpha", IntToStr(alpha));
 }
@@ -691,7 +693,8 @@ void TShopScreen::WShop_MouseMove_OnLabel()
             return;
         const std::string picture = VariantToString(widgets_.GetObjectValue(label, "Picture"));
         if (!picture.empty() && picture.back() != 'L' && HasPicture(picture + "L"))
-            widgets_.SetObjectProperty(label, "Picture", picture + "L");
+            for (const char* property : {"Picture", "MouseOverPicture"})
+                widgets_.SetObjectProperty(label, property, picture + "L");
     });
 }
 
@@ -704,6 +707,7 @@ void TShopScreen::WShop_MouseGetOut_FromLabel()
         const std::string label = slot->first + "LPic" + slot->second;
         const std::string picture = VariantToString(widgets_.GetObjectValue(label, "Picture"));
         if (picture.size() > 1 && picture.back() == 'L' && HasPicture(picture.substr(0, picture.size() - 1)))
-            widgets_.SetObjectProperty(label, "Picture", picture.substr(0, picture.size() - 1));
+            for (const char* property : {"Picture", "MouseOverPicture"})
+                widgets_.SetObjectProperty(label, property, picture.substr(0, picture.size() - 1));
     });
 }

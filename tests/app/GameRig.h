@@ -8,7 +8,9 @@
 #include "app/LevelBotPlayer.h"
 #include "app/QelGameEngine.h"
 #include "interface/QelForm.h"
+#include "graphics/SurfEngine.h"
 #include "interface/QelInterfaceEngine.h"
+#include "interface/QelInterfaceObject.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,33 @@ public:
         std::optional<TPoint> at = widgets_->VisibleWidgetCentre(widget);
         ASSERT_TRUE(at.has_value()) << widget << " is not visible";
         ClickAt(*at);
+    }
+    void MoveTo(const std::string& widget)
+    {
+        std::optional<TPoint> at = widgets_->VisibleWidgetCentre(widget);
+        ASSERT_TRUE(at.has_value()) << widget << " is not visible";
+        TInputEvent event;
+        event.Kind = TInputKind::MouseMove;
+        event.X = at->X;
+        event.Y = at->Y;
+        Engine->HandleInput(event);
+    }
+    // Dark pixels of the composed frame inside a widget: the ink of a picture or text drawn
+    // there (the game's grounds are light).
+    int InkPixels(const std::string& widget) const
+    {
+        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Interface()->GetObjectByName(widget));
+        const TSurface* frame = Engine->SurfEngine().FindSurface("MemorySurface");
+        if (!object || !frame || !frame->HasPixels())
+            return 0;
+        const TRect r = object->ScreenRect();
+        int ink = 0;
+        for (int y = std::max(0, r.Top); y < std::min(frame->Height, r.Bottom); ++y)
+            for (int x = std::max(0, r.Left); x < std::min(frame->Width, r.Right); ++x) {
+                const uint32_t p = reinterpret_cast<const uint32_t*>(frame->Row(y))[x];
+                ink += ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 300;
+            }
+        return ink;
     }
     void ClickAt(TPoint at)
     {

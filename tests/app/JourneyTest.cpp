@@ -353,6 +353,22 @@ TEST(Shop, TooLittleMoneyLeavesTheBuyButtonDisabled)
     EXPECT_EQ(rig.Player().CurrentScore, 0);
 }
 
+// An item under the pointer stays in view: a label draws its mouse-over picture then, and
+// the catalogue gave its items none, so the hovered item vanished.
+TEST(Shop, AHoveredItemKeepsItsPicture)
+{
+    TShopRig rig(1000);
+    for (const char* slot : {"WShop_TFWear_LPic3", "WShop_TFWear_LPic1"}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(rig.Visible(slot));
+        const int before = rig.InkPixels(slot);
+        ASSERT_GT(before, 50) << "the item's outline is drawn";
+        rig.MoveTo(slot);
+        rig.Frames(2);
+        EXPECT_GT(rig.InkPixels(slot), before / 2);
+    }
+}
+
 TEST(Shop, ACatalogueWithNothingToOfferGoesStraightOnToTheDay)
 {
     TJourneyRig rig;
