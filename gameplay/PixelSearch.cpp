@@ -25,6 +25,12 @@ constexpr int32_t kCheckDelay = 400;    // the slot looks at its parts once the 
 constexpr int32_t kRemoveDelay = 500;   // a done slot leaves
 constexpr int32_t kSlideDelay = 800;    // the next outfits come in
 constexpr int32_t kLastOutfitDelay = 1500;
+// The hint button's pictures, sized for the left box of the search panel: the screens'
+// 200-pixel buttons stood out of it on both sides.
+constexpr const char* kHintButton = "PanelButton.png";
+constexpr const char* kHintButtonOn = "PanelButtonOn.png";
+constexpr const char* kHintButtonDown = "PanelButtonDown.png";
+constexpr const char* kHintButtonDisabled = "PanelButtonDisabled.png";
 constexpr int32_t kTimeOutDelay = 2000;
 constexpr int32_t kIdleHintMs = 10000;  // the hint label shows after this long without a find
 constexpr int32_t kHintEpisodes = 2;
@@ -181,9 +187,9 @@ void TickHintButton(TLevelGame& game, TPixelSearch& search, int64_t now)
     search.HintButtonReady = true;
     ILevelWindows& windows = game.TheWindows();
     SetEnabled(windows, "WGame_TFPixel_BHint", true);
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", "Button.png");
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseOverPicture", "ButtonOn.png");
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseDownPicture", "ButtonDown.png");
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", kHintButton);
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseOverPicture", kHintButtonOn);
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseDownPicture", kHintButtonDown);
     SetVisible(windows, "WGame_TFPixel_EfOnHintButton", true);
 }
 
@@ -414,7 +420,7 @@ void WGame_TFPixel_BHint_MouseUp(tLevel& level, TLevelGame& game, TPixelSearch& 
             search.HintUsedAt = now;
             search.HintButtonReady = false;
             ILevelWindows& windows = game.TheWindows();
-            windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", "ButtonDisabled.png");
+            windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", kHintButtonDisabled);
             SetEnabled(windows, "WGame_TFPixel_BHint", false);
             SetVisible(windows, "WGame_TFPixel_EfOnHintButton", false);
             return;

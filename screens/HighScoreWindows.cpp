@@ -16,12 +16,14 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const char* kTableWindow = "WHighScores";
 constexpr const char* kTableGrid = "WHighScores_GHighScores";
 constexpr const char* kClearWindow = "WClearHighScores";
+constexpr const char* kEmptyLine = "WHighScores_LEmpty";
 constexpr const char* kGameCompleteWindow = "WGameComplete";
 constexpr const char* kGameCompleteEdit = "WGameComplete_EName";
 constexpr const char* kGameCompleteScore = "WGameComplete_LYourScoreCount";
@@ -55,13 +57,17 @@ void THighScoreWindows::ClearGrid()
 {
     if (auto* grid = dynamic_cast<TQelGrid*>(c_.Interface.GetObjectByName(kTableGrid)))
         grid->ClearRows();
+    // An empty table says why it is empty instead of showing a blank field.
+    c_.Interface.SetObjectProperty(kEmptyLine, "Visible", "True");
 }
 
 void THighScoreWindows::FillHighScores()
 {
     ClearGrid();
-    for (const THighScoreRow& row : scores_.FillHighScores(c_.Player))
+    const std::vector<THighScoreRow> rows = scores_.FillHighScores(c_.Player);
+    for (const THighScoreRow& row : rows)
         c_.Interface.SetObjectProperty(kTableGrid, "AddCells", row.Cells);
+    c_.Interface.SetObjectProperty(kEmptyLine, "Visible", rows.empty() ? "True" : "False");
     // Without a profile file the table forgot the player's name: ask for a new one.
     if (!players_.Exists())
         profiles_.AskName();

@@ -10,6 +10,8 @@
 #include "graphics/SurfEngine.h"
 #include "interface/QelInterfaceObject.h"
 #include "metagame/Episods.h"
+#include "metagame/Player.h"
+#include "metagame/PlayersFile.h"
 #include "screens/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +205,30 @@ TEST(ScreenLooks, AWindowOverTheMapStaysTheSameWhileTheTownMoves)
                            << where.Top << " - " << where.Right << "," << where.Bottom;
 }
 
+// An empty high-score table says so instead of showing a blank field; the line goes once
+// the table has a row.
+TEST(ScreenLooks, AnEmptyScoreTableSaysItIsEmpty)
+{
+    TLookRig rig;
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
+    rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+    rig.Click("WYourName_BOk");
+    rig.Frames(2);
+    rig.Click("WTitle_BHighScores");
+    rig.Frames(2);
+    ASSERT_EQ(rig.TopWindow(), "WHighScores");
+    EXPECT_TRUE(rig.Visible("WHighScores_LEmpty"));
+    rig.Click("WHighScores_BOk");
+    rig.Frames(2);
+    // A profile with money of its own is a running row of the table.
+    rig.Engine->AllScreens()->Context.Player.CurrentScore = 120;
+    rig.Engine->AllScreens()->Context.Player.CurrentLevel = 2;
+    ASSERT_EQ(rig.Engine->Players()->SavePlayerState(rig.Engine->AllScreens()->Context.Player, TSaveMode::Full),
+              TProfileResult::Done);
+    rig.Click("WTitle_BHighScores");
+    rig.Frames(2);
+    EXPECT_FALSE(rig.Visible("WHighScores_LEmpty"));
+}
+
 }  // namespace
+
