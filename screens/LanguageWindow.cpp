@@ -25,9 +25,10 @@ constexpr const char* kModelButton = "WLanguage_RBENU";
 constexpr const char* kEnglish = "enu";
 constexpr const char* kLanguageKey = "LangStr";
 constexpr int kCodeLength = 3;
-// The buttons stand one line apart; after five a second column starts level with English.
+// The buttons stand one row apart; after five a second column starts level with English.
+// A row holds the round mark and a name in the body font: at 24 pixels the names touched.
 constexpr int kButtonLeft = 30;
-constexpr int kButtonStep = 24;
+constexpr int kButtonStep = 40;
 constexpr int kRowsPerColumn = 5;
 constexpr int kColumnStep = 200;
 

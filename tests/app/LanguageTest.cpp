@@ -145,11 +145,12 @@ TEST(LanguageWindow, ButtonsStandInColumnsOfFiveBesideEnglish)
         int Left;
         int Top;
     };
-    // English stands at 30, 4; five below it, then a column 200 to the right level with it.
+    // English stands at 30, 4; five below it a row (40) apart, then a column 200 to the right
+    // level with it.
     const TPlace places[] = {
-        {"WLanguage_RBENU", 30, 4},   {"WLanguage_RBAAA", 30, 28},  {"WLanguage_RBBBB", 30, 52},
-        {"WLanguage_RBCCC", 30, 76},  {"WLanguage_RBDDD", 30, 100}, {"WLanguage_RBEEE", 30, 124},
-        {"WLanguage_RBFFF", 230, 4},  {"WLanguage_RBGGG", 230, 28}, {"WLanguage_RBHHH", 230, 52},
+        {"WLanguage_RBENU", 30, 4},   {"WLanguage_RBAAA", 30, 44},  {"WLanguage_RBBBB", 30, 84},
+        {"WLanguage_RBCCC", 30, 124}, {"WLanguage_RBDDD", 30, 164}, {"WLanguage_RBEEE", 30, 204},
+        {"WLanguage_RBFFF", 230, 4},  {"WLanguage_RBGGG", 230, 44}, {"WLanguage_RBHHH", 230, 84},
     };
     for (const TPlace& p : places) {
         EXPECT_EQ(rig.Value(p.Button, "Left"), std::to_string(p.Left)) << p.Button;
