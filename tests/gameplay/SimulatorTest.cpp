@@ -142,9 +142,34 @@ TEST(LevelSimulator, TheBonusAndPictureDaysAreCountedInTheirPlaceWonWhenGreedyAn
 TEST(LevelSimulator, BadArgumentsAreRefused)
 {
     for (const char* args : {"--episode 1", "--episode 1 --level 1 --bot clever", "--episode 0 --level 1",
-                             "--episode 1 --level 9"}) {
+                             "--episode 1 --level 9", "--journey --all", "--journey --episode 1 --level 1",
+                             "--all --bot Player", "--all --bot"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Sim(args).Status, 1);
+    }
+    // An unknown bot is named, with the bots there are.
+    const std::string data = std::string(GLIM_CONTENT_DIR) + "/data";
+    const TCommandRun unknown =
+        RunCommand(std::string(GLIMMORA_TOOL) + " sim --data '" + data + "' --all --bot clever 2>&1");
+    EXPECT_NE(unknown.Out.find("unknown bot \"clever\""), std::string::npos) << unknown.Out;
+    EXPECT_NE(unknown.Out.find("relaxed"), std::string::npos) << unknown.Out;
+}
+
+TEST(LevelSimulator, PersonLikePlayersGiveTheSameLineForTheSameSeedAndSearchThePictureLongerThanGreedy)
+{
+    auto greedy = Fields(Sim("--episode 1 --level 8 --seed 2 --bot greedy").Out);
+    ASSERT_EQ(greedy["day"], "pixel");
+    for (const char* bot : {"player", "relaxed"}) {
+        SCOPED_TRACE(bot);
+        const std::string args = std::string("--episode 1 --level 2 --seed 2 --bot ") + bot;
+        const TCommandRun first = Sim(args);
+        ASSERT_EQ(first.Status, 0);
+        EXPECT_EQ(first.Out, Sim(args).Out);
+        auto f = Fields(first.Out);
+        EXPECT_GT(std::stoi(f["clicks"]), 0);
+        // The greedy bot knows where every part lies; a person has to look for them.
+        auto search = Fields(Sim(std::string("--episode 1 --level 8 --seed 2 --bot ") + bot).Out);
+        EXPECT_GT(std::stod(search["played"]), 2 * std::stod(greedy["played"])) << search["played"];
     }
 }
 
