@@ -2,6 +2,7 @@
 // first shop's days with combos and the idle bot fails them, and the same arguments give the
 // same line.
 #include "tests/common/RunCommand.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -171,6 +172,67 @@ TEST(LevelSimulator, PersonLikePlayersGiveTheSameLineForTheSameSeedAndSearchTheP
         auto search = Fields(Sim(std::string("--episode 1 --level 8 --seed 2 --bot ") + bot).Out);
         EXPECT_GT(std::stod(search["played"]), 2 * std::stod(greedy["played"])) << search["played"];
     }
+}
+
+// Several simulator runs side by side (the machine's cores share the work); their
+// standard outputs in the order given.
+std::vector<std::string> SimTogether(const std::vector<std::string>& runs)
+{
+    const TTempFolder folder;
+    const std::string data = std::string(GLIM_CONTENT_DIR) + "/data";
+    std::string command = "(";
+    for (size_t i = 0; i < runs.size(); ++i)
+        command += std::string(GLIMMORA_TOOL) + " sim --data '" + data + "' " + runs[i] + " > '" +
+                   (folder.Path() / std::to_string(i)).string() + "' 2>/dev/null & ";
+    command += "wait)";
+    EXPECT_EQ(RunCommand(command).Status, 0);
+    std::vector<std::string> outputs;
+    for (size_t i = 0; i < runs.size(); ++i)
+        outputs.push_back(folder.Read(std::to_string(i)));
+    return outputs;
+}
+
+// Standard days won per shop (index 0 for shop 1) in one run of every day of the game.
+struct TShopWins {
+    std::vector<int> Standard = std::vector<int>(8, 0);
+    bool EveryDay = true;  // bonus and picture days too
+};
+
+TShopWins ShopWins(const std::string& output)
+{
+    TShopWins wins;
+    int days = 0;
+    for (const std::string& line : Lines(output)) {
+        auto f = Fields(line);
+        const bool won = f["result"] == "complete";
+        wins.EveryDay = wins.EveryDay && won;
+        const int shop = std::stoi(f["episode"]);
+        if (f["day"] == "standard" && won && shop >= 1 && shop <= 8)
+            ++wins.Standard[static_cast<size_t>(shop - 1)];
+        ++days;
+    }
+    EXPECT_EQ(days, 64);
+    return wins;
+}
+
+// A coarse guard of the difficulty curve over the shipped goals: the greedy bot wins every
+// day, a practised player most standard days of every shop, and a relaxed player finds the
+// last shop harder than the first without finding it closed.
+TEST(DifficultyCurve, EveryShopIsWonByAPractisedPlayerAndTheLastIsHarderForARelaxedOne)
+{
+    const std::vector<std::string> outputs = SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player",
+                                                          "--all --seed 2 --bot player", "--all --seed 1 --bot relaxed"});
+    EXPECT_TRUE(ShopWins(outputs[0]).EveryDay);
+
+    const TShopWins player1 = ShopWins(outputs[1]);
+    const TShopWins player2 = ShopWins(outputs[2]);
+    for (size_t shop = 0; shop < 8; ++shop)
+        EXPECT_GE(player1.Standard[shop] + player2.Standard[shop], 8) << "shop " << shop + 1 << ", of 12 standard days";
+
+    const TShopWins relaxed = ShopWins(outputs[3]);
+    EXPECT_GE(relaxed.Standard[0], 5) << "of the first shop's 6 standard days";
+    EXPECT_GE(relaxed.Standard[7], 1) << "of the last shop's 6 standard days";
+    EXPECT_LT(relaxed.Standard[7], relaxed.Standard[0]);
 }
 
 }  // namespace
