@@ -18,11 +18,21 @@ struct TShopping {
     int32_t Spent = 0;
 };
 
-// The catalogue between two days: the cheapest outfit stage the money reaches (one a
-// visit, as a player who wants to see the new outfit in play first), then every upgrade on
-// sale the money still reaches, the cheapest first; the rest is saved. As the game's
-// catalogue, it works on the current shop and leaves with its play button.
-TShopping VisitCatalogue(TPlayer& player, const TGameTables& tables);
+// How the simulated player buys outfits.
+enum class TShopPolicy {
+    // The cheapest outfit stage the money reaches, one a visit, as a player who wants to see
+    // the new outfit in play first.
+    Cheapest,
+    // The same within the stage being played; a higher stage only for every wear column in
+    // one visit, as a player who has learnt that a day is played with the outfits of the
+    // stage bought last alone.
+    WholeStage,
+};
+
+// The catalogue between two days: outfits by the policy, then every upgrade on sale the
+// money still reaches, the cheapest first; the rest is saved. As the game's catalogue, it
+// works on the current shop and leaves with its play button.
+TShopping VisitCatalogue(TPlayer& player, const TGameTables& tables, TShopPolicy policy = TShopPolicy::Cheapest);
 
 // A new game: the record of a new profile at the first day, and the game's flags of a game
 // just begun.
@@ -38,4 +48,5 @@ enum class TJourneyNext {
 // the next day (through the catalogue when it is a standard day of the same shop, through
 // the map and the next shop's first day otherwise); after a lost standard day the catalogue
 // and the same day again.
-TJourneyNext AfterDay(TPlayer& player, const TGameTables& tables, bool standardDay, bool won, TShopping* shopping);
+TJourneyNext AfterDay(TPlayer& player, const TGameTables& tables, bool standardDay, bool won, TShopping* shopping,
+                      TShopPolicy policy = TShopPolicy::Cheapest);

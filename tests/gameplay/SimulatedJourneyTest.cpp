@@ -143,4 +143,38 @@ TEST_F(SimulatedJourneyTest, TheCatalogueBuysTheCheapestOutfitTheMoneyReachesAnd
     }
 }
 
+TEST_F(SimulatedJourneyTest, AHigherStageIsBoughtAloneOrForEveryColumnAsThePolicySays)
+{
+    // Every first stage owned: the second stage is on sale for the three columns at 300, 300
+    // and 500.
+    struct TCase {
+        const char* Name;
+        TShopPolicy Policy;
+        int32_t Money;
+        int32_t Outfits;
+        int32_t Cur;  // the stage bought last
+    };
+    const TCase cases[] = {
+        {"cheapest: one hat", TShopPolicy::Cheapest, 1000, 1, 2},
+        {"whole stage out of reach", TShopPolicy::WholeStage, 1000, 0, 1},
+        {"whole stage", TShopPolicy::WholeStage, 1100, 3, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BeginNewGame(player, flags, tables);
+        player.CurrentLevel = 2;
+        player.Kostums = {1, 1, 1};
+        player.CurrentScore = c.Money;
+        const TShopping shopping = VisitCatalogue(player, tables, c.Policy);
+        EXPECT_EQ(shopping.Outfits, c.Outfits);
+        EXPECT_EQ(player.Cur, c.Cur);
+    }
+    // Within the stage being played the whole-stage player buys one outfit at a time too.
+    BeginNewGame(player, flags, tables);
+    player.CurrentLevel = 2;
+    player.CurrentScore = 95;
+    EXPECT_EQ(VisitCatalogue(player, tables, TShopPolicy::WholeStage).Outfits, 1);
+    EXPECT_EQ(player.Kostums[2], 1);
+}
+
 }  // namespace

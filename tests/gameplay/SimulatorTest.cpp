@@ -144,7 +144,8 @@ TEST(LevelSimulator, BadArgumentsAreRefused)
 {
     for (const char* args : {"--episode 1", "--episode 1 --level 1 --bot clever", "--episode 0 --level 1",
                              "--episode 1 --level 9", "--journey --all", "--journey --episode 1 --level 1",
-                             "--all --bot Player", "--all --bot"}) {
+                             "--all --bot Player", "--all --bot", "--journey --buy dearest",
+                             "--all --buy stage"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Sim(args).Status, 1);
     }
@@ -220,8 +221,9 @@ TShopWins ShopWins(const std::string& output)
 // last shop harder than the first without finding it closed.
 TEST(DifficultyCurve, EveryShopIsWonByAPractisedPlayerAndTheLastIsHarderForARelaxedOne)
 {
-    const std::vector<std::string> outputs = SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player",
-                                                          "--all --seed 2 --bot player", "--all --seed 1 --bot relaxed"});
+    const std::vector<std::string> outputs = SimTogether(
+        {"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 2 --bot player",
+         "--all --seed 1 --bot relaxed"});
     EXPECT_TRUE(ShopWins(outputs[0]).EveryDay);
 
     const TShopWins player1 = ShopWins(outputs[1]);

@@ -55,6 +55,7 @@ struct TOptions {
     std::string Params;
     bool All = false;
     bool Journey = false;
+    TShopPolicy Shopping = TShopPolicy::Cheapest;
     bool Trace = false;
 };
 
@@ -407,6 +408,7 @@ std::vector<int32_t> EpisodeDays(const TEpisod& episod)
 
 bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string& error)
 {
+    bool buyGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto next = [&](std::string& target) { return ToolNextValue(args, i, target); };
@@ -436,6 +438,11 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string
             o.All = true;
         else if (a == "--journey")
             o.Journey = true;
+        else if (a == "--buy") {
+            ok = next(v) && (v == "cheapest" || v == "stage");
+            o.Shopping = v == "stage" ? TShopPolicy::WholeStage : TShopPolicy::Cheapest;
+            buyGiven = true;
+        }
         else if (a == "--trace")
             o.Trace = true;
         else
@@ -451,6 +458,10 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string
     }
     if (o.Journey && (o.All || o.Episode != 0 || o.Level != 0)) {
         error = "--journey plays the whole game: no --all, --episode or --level with it";
+        return false;
+    }
+    if (buyGiven && !o.Journey) {
+        error = "--buy is the journey's way of buying: give --journey with it";
         return false;
     }
     if (!o.All && !o.Journey && (o.Episode == 0 || o.Level == 0)) {
@@ -509,7 +520,7 @@ void PlayJourney(const TSimData& sim, const TOptions& o, TGameLog& log)
              << " goal=" << r.Day.Goal << " result=" << (won ? "won" : "lost") << " money-before=" << moneyBefore
              << " speed=" << player.SpeedPlay << PersonFields(r);
         TShopping shopping;
-        const TJourneyNext next = AfterDay(player, sim.Tables, standard, won, &shopping);
+        const TJourneyNext next = AfterDay(player, sim.Tables, standard, won, &shopping, o.Shopping);
         if (shopping.Opened)
             line << " bought=" << shopping.Outfits << "+" << shopping.Upgrades << " spent=" << shopping.Spent;
         line << " money=" << player.CurrentScore;
@@ -525,11 +536,15 @@ void PlayJourney(const TSimData& sim, const TOptions& o, TGameLog& log)
         attempt = 1;
         ended = next == TJourneyNext::GameOver;
     }
-    const char* end = ended ? "reached" : gaveUp ? "gave-up" : "stopped";
     std::cout << "journey-summary seed=" << o.Seed << " bot=" << o.Bot << " days=" << days
               << " won-first-try=" << firstTries << " tries=" << tries << " most-tries=" << mostTries
-              << " minutes=" << Seconds(played / 60) << " end=" << end << " shop=" << player.CurrentEpisod + 1
-              << " day=" << player.CurrentLevel + 1 << "\n";
+              << " minutes=" << Seconds(played / 60);
+    // Where the player stopped; the end of the game has no day left to name.
+    if (ended)
+        std::cout << " end=reached\n";
+    else
+        std::cout << " end=" << (gaveUp ? "gave-up" : "stopped") << " shop=" << player.CurrentEpisod + 1
+                  << " day=" << player.CurrentLevel + 1 << "\n";
 }
 
 int RunSim(const TToolCommand& self, const std::vector<std::string>& args)
@@ -593,14 +608,16 @@ void AddSimCommands(std::vector<TToolCommand>& commands)
 {
     commands.push_back({"sim",
                         "--episode E --level L [--seed S] [--bot greedy|random|idle|player|relaxed] "
-                        "[--data DIR | --archive FILE] [--params GameParams.xml] [--all | --journey] [--trace]",
+                        "[--data DIR | --archive FILE] [--params GameParams.xml] "
+                        "[--all | --journey [--buy cheapest|stage]] [--trace]",
                         "plays day L (counted from 1 in the order of Episods.xml, bonus and pixel days included) of "
                         "episode E headless at 16 ms a frame with a bot clicking pieces, box cells or the search "
                         "picture; prints one line per level (--all: every day of every episode, or of episode E "
                         "when given; --journey: a new player through the whole game, every day in order with "
                         "the record carried on, the catalogue visited between days (the cheapest outfit stage "
                         "the money reaches, then the upgrades, the rest saved) and a lost day tried again, up "
-                        "to 5 times; player and relaxed play at a person's pace with a person's slips; --trace: "
-                        "the level every 5 s on standard error)",
+                        "to 5 times; --buy stage: a higher outfit stage only for every wear column at once; "
+                        "player and relaxed play at a person's pace with a person's slips; --trace: the level "
+                        "every 5 s on standard error)",
                         RunSim});
 }
