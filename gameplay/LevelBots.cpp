@@ -342,7 +342,7 @@ double Normal(TRandom& random)
 }
 
 // A time with the given median whose logarithm spreads by sigma: human response times are
-// skewed this way (a long tail of slow clicks, none much faster than the median).
+// skewed this way (a long tail of slow clicks, a short one of quick ones).
 int64_t LogNormalMs(TRandom& random, int64_t medianMs, double sigma)
 {
     return static_cast<int64_t>(std::llround(static_cast<double>(medianMs) * std::exp(sigma * Normal(random))));

@@ -216,22 +216,21 @@ TShopWins ShopWins(const std::string& output)
     return wins;
 }
 
-// A coarse guard of the difficulty curve over the shipped goals: the greedy bot wins every
-// day, a practised player most standard days of every shop, and a relaxed player finds the
-// last shop harder than the first without finding it closed.
+// A coarse guard of the difficulty curve over the shipped goals, one seed each: the greedy
+// bot wins every day, a practised player nearly every standard day of every shop (over ten
+// seeds it wins 59 or 60 of 60 in each), and a relaxed player finds the last shop harder
+// than the first without finding it closed.
 TEST(DifficultyCurve, EveryShopIsWonByAPractisedPlayerAndTheLastIsHarderForARelaxedOne)
 {
-    const std::vector<std::string> outputs = SimTogether(
-        {"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 2 --bot player",
-         "--all --seed 1 --bot relaxed"});
+    const std::vector<std::string> outputs =
+        SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 1 --bot relaxed"});
     EXPECT_TRUE(ShopWins(outputs[0]).EveryDay);
 
-    const TShopWins player1 = ShopWins(outputs[1]);
-    const TShopWins player2 = ShopWins(outputs[2]);
+    const TShopWins player = ShopWins(outputs[1]);
     for (size_t shop = 0; shop < 8; ++shop)
-        EXPECT_GE(player1.Standard[shop] + player2.Standard[shop], 8) << "shop " << shop + 1 << ", of 12 standard days";
+        EXPECT_GE(player.Standard[shop], 5) << "shop " << shop + 1 << ", of 6 standard days";
 
-    const TShopWins relaxed = ShopWins(outputs[3]);
+    const TShopWins relaxed = ShopWins(outputs[2]);
     EXPECT_GE(relaxed.Standard[0], 5) << "of the first shop's 6 standard days";
     EXPECT_GE(relaxed.Standard[7], 1) << "of the last shop's 6 standard days";
     EXPECT_LT(relaxed.Standard[7], relaxed.Standard[0]);
