@@ -2,6 +2,7 @@
 // first shop's days with combos and the idle bot fails them, and the same arguments give the
 // same line.
 #include "tests/common/RunCommand.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -142,10 +143,97 @@ TEST(LevelSimulator, TheBonusAndPictureDaysAreCountedInTheirPlaceWonWhenGreedyAn
 TEST(LevelSimulator, BadArgumentsAreRefused)
 {
     for (const char* args : {"--episode 1", "--episode 1 --level 1 --bot clever", "--episode 0 --level 1",
-                             "--episode 1 --level 9"}) {
+                             "--episode 1 --level 9", "--journey --all", "--journey --episode 1 --level 1",
+                             "--all --bot Player", "--all --bot", "--journey --buy dearest",
+                             "--all --buy stage"}) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Sim(args).Status, 1);
     }
+    // An unknown bot is named, with the bots there are.
+    const std::string data = std::string(GLIM_CONTENT_DIR) + "/data";
+    const TCommandRun unknown =
+        RunCommand(std::string(GLIMMORA_TOOL) + " sim --data '" + data + "' --all --bot clever 2>&1");
+    EXPECT_NE(unknown.Out.find("unknown bot \"clever\""), std::string::npos) << unknown.Out;
+    EXPECT_NE(unknown.Out.find("relaxed"), std::string::npos) << unknown.Out;
+}
+
+TEST(LevelSimulator, PersonLikePlayersGiveTheSameLineForTheSameSeedAndSearchThePictureLongerThanGreedy)
+{
+    auto greedy = Fields(Sim("--episode 1 --level 8 --seed 2 --bot greedy").Out);
+    ASSERT_EQ(greedy["day"], "pixel");
+    for (const char* bot : {"player", "relaxed"}) {
+        SCOPED_TRACE(bot);
+        const std::string args = std::string("--episode 1 --level 2 --seed 2 --bot ") + bot;
+        const TCommandRun first = Sim(args);
+        ASSERT_EQ(first.Status, 0);
+        EXPECT_EQ(first.Out, Sim(args).Out);
+        auto f = Fields(first.Out);
+        EXPECT_GT(std::stoi(f["clicks"]), 0);
+        // The greedy bot knows where every part lies; a person has to look for them.
+        auto search = Fields(Sim(std::string("--episode 1 --level 8 --seed 2 --bot ") + bot).Out);
+        EXPECT_GT(std::stod(search["played"]), 2 * std::stod(greedy["played"])) << search["played"];
+    }
+}
+
+// Several simulator runs side by side (the machine's cores share the work); their
+// standard outputs in the order given.
+std::vector<std::string> SimTogether(const std::vector<std::string>& runs)
+{
+    const TTempFolder folder;
+    const std::string data = std::string(GLIM_CONTENT_DIR) + "/data";
+    std::string command = "(";
+    for (size_t i = 0; i < runs.size(); ++i)
+        command += std::string(GLIMMORA_TOOL) + " sim --data '" + data + "' " + runs[i] + " > '" +
+                   (folder.Path() / std::to_string(i)).string() + "' 2>/dev/null & ";
+    command += "wait)";
+    EXPECT_EQ(RunCommand(command).Status, 0);
+    std::vector<std::string> outputs;
+    for (size_t i = 0; i < runs.size(); ++i)
+        outputs.push_back(folder.Read(std::to_string(i)));
+    return outputs;
+}
+
+// Standard days won per shop (index 0 for shop 1) in one run of every day of the game.
+struct TShopWins {
+    std::vector<int> Standard = std::vector<int>(8, 0);
+    bool EveryDay = true;  // bonus and picture days too
+};
+
+TShopWins ShopWins(const std::string& output)
+{
+    TShopWins wins;
+    int days = 0;
+    for (const std::string& line : Lines(output)) {
+        auto f = Fields(line);
+        const bool won = f["result"] == "complete";
+        wins.EveryDay = wins.EveryDay && won;
+        const int shop = std::stoi(f["episode"]);
+        if (f["day"] == "standard" && won && shop >= 1 && shop <= 8)
+            ++wins.Standard[static_cast<size_t>(shop - 1)];
+        ++days;
+    }
+    EXPECT_EQ(days, 64);
+    return wins;
+}
+
+// A coarse guard of the difficulty curve over the shipped goals, one seed each: the greedy
+// bot wins every day, a practised player nearly every standard day of every shop (over ten
+// seeds it wins 59 or 60 of 60 in each), and a relaxed player finds the last shop harder
+// than the first without finding it closed.
+TEST(DifficultyCurve, EveryShopIsWonByAPractisedPlayerAndTheLastIsHarderForARelaxedOne)
+{
+    const std::vector<std::string> outputs =
+        SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 1 --bot relaxed"});
+    EXPECT_TRUE(ShopWins(outputs[0]).EveryDay);
+
+    const TShopWins player = ShopWins(outputs[1]);
+    for (size_t shop = 0; shop < 8; ++shop)
+        EXPECT_GE(player.Standard[shop], 5) << "shop " << shop + 1 << ", of 6 standard days";
+
+    const TShopWins relaxed = ShopWins(outputs[2]);
+    EXPECT_GE(relaxed.Standard[0], 5) << "of the first shop's 6 standard days";
+    EXPECT_GE(relaxed.Standard[7], 1) << "of the last shop's 6 standard days";
+    EXPECT_LT(relaxed.Standard[7], relaxed.Standard[0]);
 }
 
 }  // namespace

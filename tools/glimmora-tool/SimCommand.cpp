@@ -18,6 +18,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelSession.h"
 #include "gameplay/ManTypes.h"
+#include "gameplay/SimulatedJourney.h"
 #include "gameplay/SurfLevelPictures.h"
 #include "graphics/SurfEngine.h"
 #include "metagame/Episods.h"
@@ -53,6 +54,8 @@ struct TOptions {
     std::string Archive;
     std::string Params;
     bool All = false;
+    bool Journey = false;
+    TShopPolicy Shopping = TShopPolicy::Cheapest;
     bool Trace = false;
 };
 
@@ -263,6 +266,9 @@ struct TSimResult {
     TLevelResult Day;
     std::string File;
     std::string Kind = "standard";  // "bonus", "pixel"
+    int64_t TimeGiven = 0;  // ms the day gave when its clock started
+    int64_t Played = 0;  // ms from the start to the result
+    TBotTally Tally;
 };
 
 // A new profile at the start of the episode: the episode's first outfits, no upgrades,
@@ -335,6 +341,8 @@ TSimResult RunLevelWithBot(const TSimData& sim, int32_t episod, int32_t levelInd
         return result;
     }
     day.Start();
+    result.TimeGiven = day.Level().Times.LevelTime;
+    const int64_t start = clock.NowMs();
 
     std::unique_ptr<TLevelBot> bot = MakeLevelBot(botName, seed);
     TSessionMouse mouse(day);
@@ -349,11 +357,29 @@ TSimResult RunLevelWithBot(const TSimData& sim, int32_t episod, int32_t levelInd
         if (trace && (now - day.Level().Times.LevelStart) % kTraceEvery < kStep)
             TraceLevel(day, now);
     }
+    result.Played = clock.NowMs() - start;
+    result.Tally = bot->Tally();
     result.Day = day.Result();
     result.Result = result.Day.Phase == TLevelPhase::Complete ? "complete"
                     : result.Day.Phase == TLevelPhase::Failed ? "failed"
                                                               : "unfinished";
     return result;
+}
+
+// Milliseconds as seconds with one decimal.
+std::string Seconds(int64_t ms)
+{
+    std::ostringstream text;
+    text << ms / 1000 << "." << (ms % 1000) / 100;
+    return text.str();
+}
+
+// The clicks of a person-like player, when the bot counts them.
+std::string PersonFields(const TSimResult& r)
+{
+    if (r.Tally.Clicks == 0)
+        return {};
+    return " clicks=" + std::to_string(r.Tally.Clicks) + " mistakes=" + std::to_string(r.Tally.Mistakes);
 }
 
 std::string ResultLine(int episode, int level, const TOptions& o, const TSimResult& r)
@@ -366,7 +392,8 @@ std::string ResultLine(int episode, int level, const TOptions& o, const TSimResu
         line << " score=" << r.Day.Score << " goal=" << r.Day.Goal << " exgoal=" << r.Day.ExGoal
              << " result=" << r.Result << " served=" << r.Day.Served << " lost=" << r.Day.Lost
              << " combos=" << r.Day.Combos[0] << "/" << r.Day.Combos[1] << "/" << r.Day.Combos[2] << "/"
-             << r.Day.Combos[3] << " bags=" << r.Day.Bags;
+             << r.Day.Combos[3] << " bags=" << r.Day.Bags << " time=" << Seconds(r.TimeGiven)
+             << " played=" << Seconds(r.Played) << PersonFields(r);
     return line.str();
 }
 
@@ -381,6 +408,7 @@ std::vector<int32_t> EpisodeDays(const TEpisod& episod)
 
 bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string& error)
 {
+    bool buyGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto next = [&](std::string& target) { return ToolNextValue(args, i, target); };
@@ -394,9 +422,13 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string
         else if (a == "--seed") {
             ok = next(v) && ToolReadInt(v, seed, 0, 1000000000);
             o.Seed = static_cast<uint32_t>(seed);
-        } else if (a == "--bot")
-            ok = next(o.Bot) && MakeLevelBot(o.Bot, 0) != nullptr;
-        else if (a == "--data")
+        } else if (a == "--bot") {
+            ok = next(o.Bot);
+            if (ok && !MakeLevelBot(o.Bot, 0)) {
+                error = "unknown bot \"" + o.Bot + "\" (the bots: " + LevelBotNames() + ")";
+                return false;
+            }
+        } else if (a == "--data")
             ok = next(o.DataFolder);
         else if (a == "--archive")
             ok = next(o.Archive);
@@ -404,6 +436,13 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string
             ok = next(o.Params);
         else if (a == "--all")
             o.All = true;
+        else if (a == "--journey")
+            o.Journey = true;
+        else if (a == "--buy") {
+            ok = next(v) && (v == "cheapest" || v == "stage");
+            o.Shopping = v == "stage" ? TShopPolicy::WholeStage : TShopPolicy::Cheapest;
+            buyGiven = true;
+        }
         else if (a == "--trace")
             o.Trace = true;
         else
@@ -417,11 +456,95 @@ bool ParseOptions(const std::vector<std::string>& args, TOptions& o, std::string
         error = "give --data or --archive, not both";
         return false;
     }
-    if (!o.All && (o.Episode == 0 || o.Level == 0)) {
-        error = "--episode and --level, or --all, are needed";
+    if (o.Journey && (o.All || o.Episode != 0 || o.Level != 0)) {
+        error = "--journey plays the whole game: no --all, --episode or --level with it";
+        return false;
+    }
+    if (buyGiven && !o.Journey) {
+        error = "--buy is the journey's way of buying: give --journey with it";
+        return false;
+    }
+    if (!o.All && !o.Journey && (o.Episode == 0 || o.Level == 0)) {
+        error = "--episode and --level, --all, or --journey are needed";
         return false;
     }
     return true;
+    }
+
+void ReportProblems(const std::map<std::string, int>& problems)
+{
+    for (const auto& [message, count] : problems)
+        std::cerr << "note: the data logged \"" << message << "\"" << (count > 1 ? " x" + std::to_string(count) : "")
+                  << "\n";
+}
+
+// ---- The journey --------------------------------------------------------------------------
+
+// A person gives a day up after this many lost tries.
+constexpr int32_t kMostTries = 5;
+// Each try of a day deals other pieces and customers: the try's seed steps by a prime.
+constexpr uint32_t kTrySeedStep = 1000003u;
+
+// A new player from the first day of the first shop to the last day of the last one, the
+// record and the game's flags carried from day to day as the game carries them; one line
+// per day played and a summary.
+void PlayJourney(const TSimData& sim, const TOptions& o, TGameLog& log)
+{
+    TPlayer player;
+    TSessionFlags flags;
+    BeginNewGame(player, flags, sim.Tables);
+    player.Name = "Simulator";
+    int32_t days = 0, firstTries = 0, tries = 0, mostTries = 0;
+    int64_t played = 0;
+    bool ended = false, gaveUp = false;
+    int32_t attempt = 1;
+    while (!ended && !gaveUp) {
+        const int32_t episod = player.CurrentEpisod;
+        const int32_t levelIndex = player.CurrentLevel;
+        const uint32_t seed = o.Seed + kTrySeedStep * static_cast<uint32_t>(attempt - 1);
+        const int32_t moneyBefore = player.CurrentScore;
+        TSimResult r = RunLevelWithBot(sim, episod, levelIndex, seed, o.Bot, player, flags, log, o.Trace);
+        const bool standard = r.Kind == "standard";
+        const bool won = r.Result == "complete";
+        ++tries;
+        played += r.Played;
+        std::ostringstream line;
+        line << "journey shop=" << episod + 1 << " day=" << levelIndex + 1 << " try=" << attempt
+             << " day-kind=" << r.Kind << " seed=" << o.Seed << " bot=" << o.Bot;
+        if (r.Result == "missing" || r.Result == "broken") {
+            line << " result=" << r.Result << " file=" << (r.File.empty() ? "-" : r.File);
+            std::cout << line.str() << "\n" << std::flush;
+            break;
+        }
+        line << " time=" << Seconds(r.TimeGiven) << " played=" << Seconds(r.Played) << " score=" << r.Day.Score
+             << " goal=" << r.Day.Goal << " result=" << (won ? "won" : "lost") << " money-before=" << moneyBefore
+             << " speed=" << player.SpeedPlay << PersonFields(r);
+        TShopping shopping;
+        const TJourneyNext next = AfterDay(player, sim.Tables, standard, won, &shopping, o.Shopping);
+        if (shopping.Opened)
+            line << " bought=" << shopping.Outfits << "+" << shopping.Upgrades << " spent=" << shopping.Spent;
+        line << " money=" << player.CurrentScore;
+        std::cout << line.str() << "\n" << std::flush;
+        if (next == TJourneyNext::SameDay) {
+            ++attempt;
+            gaveUp = attempt > kMostTries;
+            continue;
+        }
+        ++days;
+        firstTries += attempt == 1 && won ? 1 : 0;
+        mostTries = std::max(mostTries, attempt);
+        attempt = 1;
+        ended = next == TJourneyNext::GameOver;
+    }
+    std::cout << "journey-summary seed=" << o.Seed << " bot=" << o.Bot << " days=" << days
+              << " won-first-try=" << firstTries << " tries=" << tries << " most-tries=" << mostTries
+              << " minutes=" << Seconds(played / 60);
+    // Where the player stopped; the end of the game has no day left to name.
+    if (ended)
+        std::cout << " end=reached\n";
+    else
+        std::cout << " end=" << (gaveUp ? "gave-up" : "stopped") << " shop=" << player.CurrentEpisod + 1
+                  << " day=" << player.CurrentLevel + 1 << "\n";
 }
 
 int RunSim(const TToolCommand& self, const std::vector<std::string>& args)
@@ -445,6 +568,11 @@ int RunSim(const TToolCommand& self, const std::vector<std::string>& args)
     TSimData sim;
     if (auto failure = LoadTables(o, sim, log))
         return ToolFail(*failure);
+    if (o.Journey) {
+        PlayJourney(sim, o, log);
+        ReportProblems(problems);
+        return 0;
+    }
 
     // A player comes to a level through the levels before it: each episode is played from
     // its first day, with the same bot and seed, and the record goes on.
@@ -470,9 +598,7 @@ int RunSim(const TToolCommand& self, const std::vector<std::string>& args)
                 std::cout << ResultLine(e + 1, static_cast<int>(l) + 1, o, r) << "\n" << std::flush;
         }
     }
-    for (const auto& [message, count] : problems)
-        std::cerr << "note: the data logged \"" << message << "\"" << (count > 1 ? " x" + std::to_string(count) : "")
-                  << "\n";
+    ReportProblems(problems);
     return 0;
 }
 
@@ -481,11 +607,17 @@ int RunSim(const TToolCommand& self, const std::vector<std::string>& args)
 void AddSimCommands(std::vector<TToolCommand>& commands)
 {
     commands.push_back({"sim",
-                        "--episode E --level L [--seed S] [--bot greedy|random|idle] [--data DIR | --archive FILE] "
-                        "[--params GameParams.xml] [--all] [--trace]",
+                        "--episode E --level L [--seed S] [--bot greedy|random|idle|player|relaxed] "
+                        "[--data DIR | --archive FILE] [--params GameParams.xml] "
+                        "[--all | --journey [--buy cheapest|stage]] [--trace]",
                         "plays day L (counted from 1 in the order of Episods.xml, bonus and pixel days included) of "
                         "episode E headless at 16 ms a frame with a bot clicking pieces, box cells or the search "
                         "picture; prints one line per level (--all: every day of every episode, or of episode E "
-                        "when given; --trace: the level every 5 s on standard error)",
+                        "when given; --journey: a new player through the whole game, every day in order with "
+                        "the record carried on, the catalogue visited between days (the cheapest outfit stage "
+                        "the money reaches, then the upgrades, the rest saved) and a lost day tried again, up "
+                        "to 5 times; --buy stage: a higher outfit stage only for every wear column at once; "
+                        "player and relaxed play at a person's pace with a person's slips; --trace: the level "
+                        "every 5 s on standard error)",
                         RunSim});
 }
