@@ -2,6 +2,7 @@
 #include "app/DevOptions.h"
 
 #include "foundation/Text.h"
+#include "gameplay/LevelBots.h"
 
 #include <array>
 #include <functional>
@@ -71,10 +72,10 @@ const std::vector<TOptionRow>& Rows()
          "start at the window before day L of episode E (both from 1, bonus and picture days counted) for the "
          "current player, or a new player \"Tester\"",
          [](TDevOptions& o, const std::string& v) { return (o.Level = EpisodeAndDay(v)).has_value(); }},
-        {"--bot", "NAME", "the simulator's bot (greedy, random or idle) plays every day, with the player's mouse",
-         [](TDevOptions& o, const std::string& v) {
-             return (v == "greedy" || v == "random" || v == "idle") && (o.Bot = v, true);
-         }},
+        {"--bot", "NAME",
+         "the simulator's bot plays every day, with the player's mouse: greedy, random, idle, or the person-like "
+         "player (0.9 s a click, some slips) and relaxed (1.3 s)",
+         [](TDevOptions& o, const std::string& v) { return MakeLevelBot(v, 0) != nullptr && (o.Bot = v, true); }},
         {"--help", "", "this text", [](TDevOptions& o, const std::string&) { return o.Help = true; }},
     };
     return rows;
