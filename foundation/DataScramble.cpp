@@ -43,14 +43,11 @@ void ScrambleStream(TMemoryStream& source, TMemoryStream& target, std::string_vi
 
 bool IsPlainText(const TMemoryStream& stream)
 {
-    bool previousCr = false;
-    for (uint8_t c : stream.Bytes()) {
-        if (c == 0x0A && !previousCr)
-            return false;
+    // Scrambled bytes are spread evenly, so a scrambled file of any length holds control
+    // characters; line ends alone tell nothing.
+    for (uint8_t c : stream.Bytes())
         if (c < 0x20 && c != 0x09 && c != 0x0D && c != 0x0A)
             return false;
-        previousCr = c == 0x0D;
-    }
     return true;
 }
 
@@ -75,19 +72,25 @@ std::string ShiftTextDown(std::string_view text)
     return Rotate(text, -51);
 }
 
-bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error)
+std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::string_view key, std::string* error)
 {
     auto bytes = ReadFileBytes(path, error);
     if (!bytes)
-        return false;
+        return std::nullopt;
     TMemoryStream loaded(std::move(*bytes));
-    if (IsPlainText(loaded)) {
-        document.LoadFromStream(loaded);
-    } else {
-        TMemoryStream work;
-        ScrambleStream(loaded, work, key);
-        document.LoadFromStream(work);
-    }
+    if (IsPlainText(loaded))
+        return std::string(loaded.View());
+    TMemoryStream work;
+    ScrambleStream(loaded, work, key);
+    return std::string(work.View());
+}
+
+bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error)
+{
+    auto text = ReadDataText(path, key, error);
+    if (!text)
+        return false;
+    document.LoadFromText(*text);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/MemoryStream.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,17 @@ inline constexpr int kDebugModeValue = 863;
 // one key gives back the original bytes: the same call scrambles and unscrambles.
 void ScrambleStream(TMemoryStream& source, TMemoryStream& target, std::string_view key);
 
-// Whether the whole stream is plain text with CR LF line ends. Does not move it.
+// Whether the whole stream is plain text: no control characters but tab and line ends
+// (CR LF, or LF alone as a file edited on this system has them). Does not move it.
 bool IsPlainText(const TMemoryStream& stream);
 
 std::string ShiftTextUp(std::string_view text);
 std::string ShiftTextDown(std::string_view text);
 
+// The text of a plain or scrambled data file; nothing (error says why) when the file
+// cannot be read.
+std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::string_view key,
+                                        std::string* error = nullptr);
 // Reads a plain or scrambled XML file into document. False (error says why) when the
 // file cannot be read; a file that decodes to no element gives an empty document.
 bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error = nullptr);

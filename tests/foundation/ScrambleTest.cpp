@@ -74,8 +74,9 @@ TEST(IsPlainText, Cases)
     const std::pair<std::string_view, bool> cases[] = {
         {"", true},
         {"a\r\nb", true},
-        {"a\nb", false},
-        {"\nstarts with LF", false},
+        {"a\nb", true},  // edited on this system
+        {"\nstarts with LF", true},
+        {"a\r\nb\nc", true},
         {std::string_view("\0", 1), false},
         {"\xC3\xA9", true},
         {"tab\there\r", true},
