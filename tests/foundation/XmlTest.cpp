@@ -1,4 +1,6 @@
 // The XML dialect: reading passes, the writer's layout, selectors and the text helpers.
+#include "foundation/Clock.h"
+#include "foundation/QelLog.h"
 #include "foundation/QelParser.h"
 
 #include "tests/common/TempFolder.h"
@@ -353,6 +355,21 @@ INSTANTIATE_TEST_SUITE_P(Depths, XmlDepthLimit,
                                            DepthCase{"HundredThousand", 100000}),
                          [](const auto& c) { return std::string(c.param.name); });
 
+TEST(XmlLimits, TheDepthLimitIsLogged)
+{
+    TManualClock clock;
+    TQelLog engine({}, clock, false);
+    engine.Enabled = true;
+    std::vector<std::string> lines;
+    engine.Listener = [&](const std::string& message) { lines.push_back(message); };
+    TQelLog* previous = EngineLog();
+    SetEngineLog(&engine);
+    TQelParser document;
+    document.LoadFromText(Nested(TQelParser::kMaxDepth + 1));
+    SetEngineLog(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{"[TQelXMLTag.BuildTree] Elements nested deeper than 256"});
+}
+
 TEST(XmlLimits, DeepestReadableDocumentWritesBackAsItWasRead)
 {
     TQelParser document;
@@ -379,8 +396,9 @@ TEST(XmlLimits, DeepTreeInMemoryIsFreedWithoutRecursion)
 TEST(XmlLimits, DeepTreeInMemoryIsWrittenInSizeLinearInItsElements)
 {
     // Indentation as deep as the tree would write depth squared tabs (5,000 elements gave
-    // 25 MB); past the limit every line is indented alike.
-    constexpr size_t kDepth = 100000;
+    // 25 MB); past the limit every line is indented alike. Were it still the square of
+    // the depth, this would write 400 million tabs.
+    constexpr size_t kDepth = 20000;
     TQelParser document;
     BuildChain(document, kDepth);
     document.GetChild(0)->SetText(std::string(100, 'x'));
