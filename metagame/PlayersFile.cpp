@@ -363,7 +363,7 @@ void TPlayersFile::Write(TQelParser& document) const
     }
 }
 
-std::optional<fs::path> TPlayersFile::SetAside(const fs::path& path, const std::string& why)
+std::optional<fs::path> TPlayersFile::SetAside(const fs::path& path, const std::string& why, bool keepInPlace)
 {
     const std::string base = path.filename().string() + ".bad-";
     std::error_code ec;
@@ -373,26 +373,35 @@ std::optional<fs::path> TPlayersFile::SetAside(const fs::path& path, const std::
         if (!fs::exists(fs::symlink_status(target, ec)))
             break;
     }
-    fs::rename(path, target, ec);
-    if (ec) {
-        log_.WriteLog("Error LoadPlayer: \"" + path.filename().string() + "\" " + why +
-                      " and could not be moved aside (" + ec.message() + "); it is left as it is");
-        return std::nullopt;
+    std::string error;
+    if (keepInPlace) {
+        // Copied whole to disk before the mended file replaces it, so at no moment is
+        // there neither.
+        auto bytes = ReadFileBytes(path, &error);
+        if (bytes && WriteFileAtomic(target, *bytes, &error))
+            return target;
+    } else {
+        fs::rename(path, target, ec);
+        if (!ec)
+            return target;
+        error = ec.message();
     }
-    return target;
+    log_.WriteLog("Error LoadPlayer: \"" + path.filename().string() + "\" " + why + " and could not be kept aside (" +
+                  error + "); it is left as it is");
+    return std::nullopt;
 }
 
 bool TPlayersFile::Mend(const fs::path& path, std::string_view text, const std::string& why, TQelParser& document)
 {
     TSalvage salvage = SalvageProfiles(text);
-    auto movedTo = SetAside(path, why);
+    auto movedTo = SetAside(path, why, !salvage.Profiles.empty());
     if (!movedTo)
         throw TQelException("\"" + path.filename().string() + "\" " + why);
     const int kept = static_cast<int>(salvage.Profiles.size());
     damage_ = TProfilesDamage{why, *movedTo, salvage.Found, kept};
     const std::string name = "\"" + path.filename().string() + "\"";
-    std::string line = "Error LoadPlayer: " + name + " " + why + "; moved aside as \"" +
-                       movedTo->filename().string() + "\"";
+    const std::string line =
+        "Error LoadPlayer: " + name + " " + why + "; moved aside as \"" + movedTo->filename().string() + "\"";
     if (kept == 0) {
         log_.WriteLog(line + ", no profile in it read whole");
         return false;
@@ -411,8 +420,8 @@ bool TPlayersFile::Mend(const fs::path& path, std::string_view text, const std::
     list->AddAttribute("CurrentPlayer", IntToStr(current));
     CutStoredNames(*list);
     MakeNamesUnique(*list);
-    log_.WriteLog(line + "; " + IntToStr(kept) + " of " + IntToStr(salvage.Found) + " profiles kept in a new " + name);
     Write(document);
+    log_.WriteLog(line + "; " + IntToStr(kept) + " of " + IntToStr(salvage.Found) + " profiles kept in a new " + name);
     return true;
 }
 

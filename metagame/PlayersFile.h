@@ -36,16 +36,16 @@ enum class TLoadResult {
     Loaded,
     NoFile,    // the title asks for a name once the screen is up
     AskName,   // profiles exist but none is current: the title asks for a name now
-    SetAside,  // the file was damaged, moved aside and no profile in it read whole; as NoFile from here on
+    SetAside,  // the file was damaged, moved aside, and no profile in it read whole; as NoFile now
     Failed,    // the file could not be read (logged); nothing changed
 };
 
 // What a load found wrong with the file, for the player to be told (the log has it too).
 struct TProfilesDamage {
-    std::string Why;                   // the first fault found
-    std::filesystem::path MovedTo;     // the damaged file, kept as it was
-    int Found = 0;                     // profiles the damaged file seemed to hold
-    int Kept = 0;                      // of them, read whole and kept in the new file
+    std::string Why;                // the first fault found
+    std::filesystem::path MovedTo;  // the damaged file, kept as it was
+    int Found = 0;                  // profiles the damaged file seemed to hold
+    int Kept = 0;                   // of them, read whole and kept in the new file
 };
 
 enum class TSaveMode {
@@ -102,8 +102,8 @@ public:
     // damaged file is set aside and the profiles that read whole kept (TakeDamage says
     // so); money below zero and negative shop numbers are held at zero (logged).
     TLoadResult LoadPlayer(TPlayer& player);
-    // What the last loads found damaged since it was last asked, once: the screens tell
-    // the player their file was mended.
+    // What the loads found damaged since it was last asked, told once: for the screens
+    // to tell the player that their file was mended and where the damaged one is kept.
     std::optional<TProfilesDamage> TakeDamage() { return std::exchange(damage_, std::nullopt); }
     // Writes the record into the profile of the player's name.
     TProfileResult SavePlayerState(TPlayer& player, TSaveMode mode);
@@ -129,8 +129,10 @@ private:
     enum class TOpen { Missing, Ready };
     TOpen Open(TQelParser& document, TQelXMLTag*& list) const;
     void Write(TQelParser& document) const;
-    // Moves the file to the first free "players.dat.bad-N"; nothing when it cannot.
-    std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, const std::string& why);
+    // Moves the file to the first free "players.dat.bad-N", or copies it there when a
+    // mended file is to take its place; nothing (logged) when it cannot.
+    std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, const std::string& why,
+                                                  bool keepInPlace);
     // Sets the damaged file aside and writes the profiles of its text that read whole as
     // the new file, read into document; false when nothing was kept.
     bool Mend(const std::filesystem::path& path, std::string_view text, const std::string& why, TQelParser& document);
