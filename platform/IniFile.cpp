@@ -55,13 +55,21 @@ TIniFile TIniFile::Load(const std::filesystem::path& path, std::string* error)
         return TIniFile();
     }
     TIniFile ini(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    std::error_code ec;
+    if (error && fs::is_symlink(fs::symlink_status(path, ec))) {
+        // Another program's file may stand behind the link: Save writes a file of its own
+        // in the link's place, never into the target.
+        *error = "\"" + path.filename().string() + "\" is a link to \"" + fs::read_symlink(path, ec).string() +
+                 "\": it is read, and saved as a file of its own";
+    }
     if (error && ini.Damaged()) {
         std::string what;
         if (ini.unreadableLines_ > 0)
             what = IntToStr(ini.unreadableLines_) + " line(s) that are no key";
         if (ini.endsMidLine_)
             what += std::string(what.empty() ? "" : " and ") + "it ends inside a line";
-        *error = "\"" + path.filename().string() + "\" is damaged (" + what + "); the keys that read whole are kept";
+        *error += (error->empty() ? "" : "; ") + ("\"" + path.filename().string() + "\" is damaged (" + what +
+                                                 "); the keys that read whole are kept");
     }
     return ini;
 }

@@ -17,8 +17,9 @@ public:
     // The file's content, or an empty document when it does not exist or cannot be read.
     // Only a regular file is read (a pipe in its place never holds the caller); error
     // says why a file that is there could not be read, or what is damaged in one that was
-    // read (every key that reads whole is kept all the same), and stays empty for a
-    // missing or whole one.
+    // read (every key that reads whole is kept all the same) or that it is a link (Save
+    // replaces the link by a file, never writing into the link's target), and stays empty
+    // for a missing or whole one.
     static TIniFile Load(const std::filesystem::path& path, std::string* error = nullptr);
 
     // Signs of a file cut short or overwritten in part: the text ends inside a line (every

@@ -93,6 +93,23 @@ TEST(IniFile, DamageIsNotedAndTheWholeKeysKept)
                      "that read whole are kept");
 }
 
+// A link to another program's file is read, said so, and saved as a file of its own: the
+// target is never written.
+TEST(IniFile, ALinkIsReadAndReplacedByAFileOfItsOwn)
+{
+    TTempFolder folder;
+    folder.Write("other.txt", "secret=1\n[Options]\nSoundVolume=12\n");
+    std::filesystem::create_symlink(folder / "other.txt", folder / "options.cfg");
+    std::string error;
+    TIniFile ini = TIniFile::Load(folder / "options.cfg", &error);
+    EXPECT_EQ(ini.ReadInteger("Options", "SoundVolume", 0), 12);
+    EXPECT_NE(error.find("\"options.cfg\" is a link to"), std::string::npos) << error;
+    ini.Write("Options", "SoundVolume", "30");
+    ASSERT_TRUE(ini.Save(folder / "options.cfg"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "options.cfg"));
+    EXPECT_EQ(folder.Read("other.txt"), "secret=1\n[Options]\nSoundVolume=12\n");
+}
+
 TEST(IniFile, SavesThroughATemporaryFileAndLoadsBack)
 {
     TTempFolder folder;
