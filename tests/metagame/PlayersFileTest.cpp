@@ -500,6 +500,28 @@ TEST_F(PlayersFileTest, WrongKindOfFileIsLoggedAndTheSaveReportedFailed)
     }
 }
 
+// A file the game may not read is no damaged file: it is left where and as it is, the
+// load and every save say so in the game log, and none reports success.
+TEST_F(PlayersFileTest, AFileThatMayNotBeReadIsLoggedAndLeftAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    CreateTwo();
+    const std::string stored = ReadText(PlayersPath());
+    fs::permissions(PlayersPath(), fs::perms::none);
+    logs.GameLines.clear();
+    EXPECT_EQ(file.LoadPlayer(player), TLoadResult::Failed);
+    ASSERT_EQ(logs.GameLines.size(), 1u);
+    EXPECT_NE(logs.GameLines[0].find("the profiles are left as they are"), std::string::npos) << logs.GameLines[0];
+    player.Name = "Cleo";
+    EXPECT_EQ(file.MakeNewPlayersFile(player), TProfileResult::Failed);
+    EXPECT_EQ(file.AddNewPlayer("Dora"), TProfileResult::Failed);
+    EXPECT_EQ(logs.GameLines.size(), 3u);
+    fs::permissions(PlayersPath(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(PlayersPath()), stored);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"players.dat"});
+}
+
 TEST_F(PlayersFileTest, OtherOperationsOnADamagedFileFailWithTheErrorChain)
 {
     WriteText(PlayersPath(), "");
