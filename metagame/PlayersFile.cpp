@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -180,19 +182,22 @@ size_t CharacterCount(std::string_view text)
 std::vector<std::string> MakeNamesUnique(TQelXMLTag& list)
 {
     std::vector<std::string> renamed;
-    std::vector<std::string> seen;
-    auto taken = [&](const std::string& name) { return std::find(seen.begin(), seen.end(), name) != seen.end(); };
+    std::unordered_set<std::string> seen;
+    // Where the numbering of each name goes on, so a file of one name many times over is
+    // numbered in one pass.
+    std::unordered_map<std::string, int> nextNumber;
     for (TQelXMLTag* profile : Profiles(list)) {
         const std::string name = NameOf(*profile);
         std::string unique = name;
-        for (int n = 2; taken(unique); ++n) {
+        int& next = nextNumber.try_emplace(name, 2).first->second;
+        for (int n = next; seen.contains(unique); n = ++next) {
             const std::string suffix = " " + IntToStr(n);
             std::string base = name;
+            // Whole characters come off the end until the number fits.
             while (!base.empty() && CharacterCount(base) + suffix.size() > kMaxPlayerNameLength) {
-                base.pop_back();
                 while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
                     base.pop_back();
-                if (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0xC0)
+                if (!base.empty())
                     base.pop_back();
             }
             unique = base + suffix;
@@ -202,7 +207,7 @@ std::vector<std::string> MakeNamesUnique(TQelXMLTag& list)
                 attribute->SetValue(EncodeNameValue(unique));
             renamed.push_back("\"" + name + "\" -> \"" + unique + "\"");
         }
-        seen.push_back(unique);
+        seen.insert(unique);
     }
     return renamed;
 }
@@ -460,8 +465,11 @@ TLoadResult TPlayersFile::LoadPlayer(TPlayer& player)
         player.NoPlayersFile = false;
         TQelXMLTag& list = *document.GetChild(0);
         CutStoredNames(list);
-        for (const std::string& renamed : MakeNamesUnique(list))
-            log_.WriteLog("Error LoadPlayer: two profiles had one name; shown as " + renamed);
+        // One line however many: a hostile file must not flood the log.
+        if (const std::vector<std::string> renamed = MakeNamesUnique(list); !renamed.empty())
+            log_.WriteLog("Error LoadPlayer: " + IntToStr(static_cast<int64_t>(renamed.size())) +
+                          " profile(s) had a name taken by an earlier one and are shown numbered, the first as " +
+                          renamed.front());
         const TQelXMLTag* current = CurrentProfile(list);
         if (!current) {
             player.Name.clear();

@@ -438,7 +438,8 @@ TEST_F(PlayersFileTest, ProfilesOfOneNameCanEachBeChosen)
                              "<Player Name=\"" + twenty + "x\" />\r\n<Player Name=\"" + twenty + "y\" />\r\n"
                              "</PlayersListXML>\r\n");
     ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
-    EXPECT_EQ(logs.GameLines.size(), 2u);
+    EXPECT_EQ(logs.GameLines, std::vector<std::string>{"Error LoadPlayer: 2 profile(s) had a name taken by an earlier "
+                                                       "one and are shown numbered, the first as \"Anna\" -> \"Anna 2\""});
     std::vector<std::string> names;
     for (const TPlayerRow& row : file.FillPlayersGrid().Rows)
         names.push_back(row.Name);
@@ -448,6 +449,23 @@ TEST_F(PlayersFileTest, ProfilesOfOneNameCanEachBeChosen)
     EXPECT_EQ(player.CurrentScore, 2);
     ASSERT_EQ(file.SelectPlayer(player, second), TProfileResult::Done);
     EXPECT_EQ(player.Name, second);
+}
+
+// A hostile file of one name many times over: every profile gets a number of its own, in
+// one pass (searching the names taken for each number would take hours here).
+TEST_F(PlayersFileTest, ManyProfilesOfOneNameAreNumberedInOnePass)
+{
+    constexpr int kProfiles = 5000;
+    std::string text = "<PlayersListXML CurrentPlayer=\"0\">\r\n";
+    for (int i = 0; i < kProfiles; ++i)
+        text += "<Player Name=\"Ann\" />\r\n";
+    WriteText(PlayersPath(), text + "</PlayersListXML>\r\n");
+    ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+    const TPlayersGrid grid = file.FillPlayersGrid();
+    ASSERT_EQ(grid.Rows.size(), static_cast<size_t>(kProfiles));
+    EXPECT_EQ(logs.GameLines.size(), 1u);
+    EXPECT_EQ(grid.Rows[1].Name, "Ann 2");
+    EXPECT_EQ(grid.Rows.back().Name, "Ann " + std::to_string(kProfiles));
 }
 
 TEST_F(PlayersFileTest, NegativeMoneyAndShopNumbersAreHeldAtZeroAndLogged)
