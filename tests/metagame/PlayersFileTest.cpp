@@ -438,8 +438,9 @@ TEST_F(PlayersFileTest, ProfilesOfOneNameCanEachBeChosen)
                              "<Player Name=\"" + twenty + "x\" />\r\n<Player Name=\"" + twenty + "y\" />\r\n"
                              "</PlayersListXML>\r\n");
     ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
-    EXPECT_EQ(logs.GameLines, std::vector<std::string>{"Error LoadPlayer: 2 profile(s) had a name taken by an earlier "
-                                                       "one and are shown numbered, the first as \"Anna\" -> \"Anna 2\""});
+    EXPECT_EQ(logs.GameLines,
+              std::vector<std::string>{"Error LoadPlayer: 2 profile(s) had a name taken by an earlier one and are "
+                                       "shown numbered, the first as \"Anna\" -> \"Anna 2\""});
     std::vector<std::string> names;
     for (const TPlayerRow& row : file.FillPlayersGrid().Rows)
         names.push_back(row.Name);
