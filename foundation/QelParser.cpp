@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// Far deeper than any file the game writes (the interface files nest about ten levels);
-// the limit keeps a hostile file from building a tree every walk over it must descend.
+// Far deeper than any file the game reads or writes (they nest a handful of levels); the
+// limit keeps a hostile file from building a tree that every walk over it must descend.
 constexpr size_t kMaxDepth = TQelParser::kMaxDepth;
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to)
