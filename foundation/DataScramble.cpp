@@ -43,8 +43,21 @@ void ScrambleStream(TMemoryStream& source, TMemoryStream& target, std::string_vi
 
 bool IsPlainText(const TMemoryStream& stream)
 {
-    // Scrambled bytes are spread evenly, so a scrambled file of any length holds control
-    // characters; line ends alone tell nothing.
+    bool previousCr = false;
+    for (uint8_t c : stream.Bytes()) {
+        if (c == 0x0A && !previousCr)
+            return false;
+        if (c < 0x20 && c != 0x09 && c != 0x0D && c != 0x0A)
+            return false;
+        previousCr = c == 0x0D;
+    }
+    return true;
+}
+
+bool IsPlainTextAnyLineEnds(const TMemoryStream& stream)
+{
+    // Scrambled bytes are spread over all values, so a scrambled file of any length holds
+    // other control characters; line ends alone tell nothing.
     for (uint8_t c : stream.Bytes())
         if (c < 0x20 && c != 0x09 && c != 0x0D && c != 0x0A)
             return false;
@@ -78,7 +91,7 @@ std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::
     if (!bytes)
         return std::nullopt;
     TMemoryStream loaded(std::move(*bytes));
-    if (IsPlainText(loaded))
+    if (IsPlainTextAnyLineEnds(loaded))
         return std::string(loaded.View());
     TMemoryStream work;
     ScrambleStream(loaded, work, key);
