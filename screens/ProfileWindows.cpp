@@ -56,6 +56,9 @@ void TProfileWindows::LoadPlayer()
 {
     const TLoadResult result = players_.LoadPlayer(c_.Player);
     TellDamage();
+    if (result == TLoadResult::Failed)
+        TellFailure("The player file \"" + (c_.UserFolder / kPlayersFileName).string() +
+                    "\" cannot be read: the game log says why. Play goes on unsaved.");
     if (result == TLoadResult::NoFile || result == TLoadResult::SetAside) {
         c_.Player.NoPlayersFile = true;
         askNameAt_ = -1;  // due once the title shows
@@ -109,14 +112,19 @@ void TProfileWindows::Saved(TProfileResult result)
         c_.Trace.Event("save", kPlayersFileName);
     else if (result == TProfileResult::NameTaken)
         c_.Interface.ShowModal(kNameTakenWindow);
-    else if (result == TProfileResult::Failed && !failureTold_ && c_.Interface.MessageBox) {
+    else if (result == TProfileResult::Failed)
         // The game goes on with the player in memory; what was typed is not kept, and the
         // player must know it.
-        failureTold_ = true;
-        c_.Interface.MessageBox->Show("Glimmora", "The player could not be saved in \"" +
-                                                      (c_.UserFolder / kPlayersFileName).string() +
-                                                      "\": the game log says why. Play goes on unsaved.");
-    }
+        TellFailure("The player could not be saved in \"" + (c_.UserFolder / kPlayersFileName).string() +
+                    "\": the game log says why. Play goes on unsaved.");
+}
+
+void TProfileWindows::TellFailure(const std::string& text)
+{
+    if (failureTold_ || !c_.Interface.MessageBox)
+        return;
+    failureTold_ = true;
+    c_.Interface.MessageBox->Show("Glimmora", text);
 }
 
 void TProfileWindows::WYourName_BOk_MouseUp()

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -445,6 +446,27 @@ TEST(ProfileStartUp, ADamagedProfileFileIsToldInAMessageBox)
     EXPECT_NE(rig.Boxes.Boxes[0].Text.find("players.dat.bad-1"), std::string::npos);
     EXPECT_EQ(rig.UserFile("players.dat.bad-1"), text);
     EXPECT_EQ(engine->Player.Name, "Anna");
+}
+
+// A profile file the game may not read is told, not shown as a title without a player.
+TEST(ProfileStartUp, AProfileFileThatCannotBeReadIsTold)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TShellRig rig;
+    fs::create_directories(rig.UserFolder());
+    rig.User.Write("Orvanta/Glimmora/players.dat", "<PlayersListXML CurrentPlayer=\"0\" />\r\n");
+    fs::permissions(rig.UserFolder() / "players.dat", fs::perms::none);
+    auto engine = rig.Start();
+    engine->FormActivate();
+    for (int i = 0; i < 600 && engine->Shell.ScreenMode != TScreenMode::smTitle; ++i) {
+        rig.Clock.Advance(16);
+        engine->AppIdle();
+    }
+    fs::permissions(rig.UserFolder() / "players.dat", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
+    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("cannot be read"), std::string::npos) << rig.Boxes.Boxes[0].Text;
+    EXPECT_EQ(rig.UserFile("players.dat"), "<PlayersListXML CurrentPlayer=\"0\" />\r\n");
 }
 
 // A folder where the profiles go: the name typed cannot be kept, and the player is told
