@@ -24,7 +24,10 @@ TGameOptions ReadGameOptions(const TIniFile& ini, const TGameOptions& fallback)
     o.HintsMode = ini.ReadInteger(s, "HintsMode", f.HintsMode);
     o.FromFileFolder = ini.ReadBool(s, "FromFileFolder", f.FromFileFolder);
     o.StaySelect = ini.ReadInteger(s, "StaySelect", f.StaySelect);
-    o.Version = ini.ReadString(s, "Version", "");
+    // A file without a version is of another one, and gives way to the shipped options;
+    // but a damaged file (a save cut short loses the version, written last) is this
+    // version's, and keeps every value that reads whole.
+    o.Version = ini.ReadString(s, "Version", ini.Damaged() ? f.Version : "");
     if (!o.IsDebugMode())
         o.FromFileFolder = true;
     return o;

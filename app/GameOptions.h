@@ -13,7 +13,8 @@ constexpr std::string_view kOptionsSection = "Options";
 
 // Every option from the document, each missing or malformed one from fallback: the
 // built-in defaults, or the options shipped beside the program for a player's file. The
-// version is never filled in, since a file without one is of another version. Volumes are
+// version is filled in only for a damaged file (TIniFile::Damaged), since a whole file
+// without one is of another version. Volumes are
 // held to 0..100 and any depth but 16 is 32, so no stored value can reach the mixer or the
 // display out of range; outside the debug mode the game always reads the archive.
 TGameOptions ReadGameOptions(const TIniFile& ini, const TGameOptions& fallback = TGameOptions{});

@@ -54,6 +54,16 @@ bool IsPlainText(const TMemoryStream& stream)
     return true;
 }
 
+bool IsPlainTextAnyLineEnds(const TMemoryStream& stream)
+{
+    // Scrambled bytes are spread over all values, so a scrambled file of any length holds
+    // other control characters; line ends alone tell nothing.
+    for (uint8_t c : stream.Bytes())
+        if (c < 0x20 && c != 0x09 && c != 0x0D && c != 0x0A)
+            return false;
+    return true;
+}
+
 static std::string Rotate(std::string_view text, int by)
 {
     std::string out(text);
@@ -75,19 +85,25 @@ std::string ShiftTextDown(std::string_view text)
     return Rotate(text, -51);
 }
 
-bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error)
+std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::string_view key, std::string* error)
 {
     auto bytes = ReadFileBytes(path, error);
     if (!bytes)
-        return false;
+        return std::nullopt;
     TMemoryStream loaded(std::move(*bytes));
-    if (IsPlainText(loaded)) {
-        document.LoadFromStream(loaded);
-    } else {
-        TMemoryStream work;
-        ScrambleStream(loaded, work, key);
-        document.LoadFromStream(work);
-    }
+    if (IsPlainTextAnyLineEnds(loaded))
+        return std::string(loaded.View());
+    TMemoryStream work;
+    ScrambleStream(loaded, work, key);
+    return std::string(work.View());
+}
+
+bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error)
+{
+    auto text = ReadDataText(path, key, error);
+    if (!text)
+        return false;
+    document.LoadFromText(*text);
     return true;
 }
 

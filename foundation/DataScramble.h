@@ -5,6 +5,7 @@
 #include "foundation/MemoryStream.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +22,17 @@ void ScrambleStream(TMemoryStream& source, TMemoryStream& target, std::string_vi
 
 // Whether the whole stream is plain text with CR LF line ends. Does not move it.
 bool IsPlainText(const TMemoryStream& stream);
+// The same, but LF alone also ends a line, as a file edited on this system has them: the
+// player's own files are read this way (the shipped data keeps CR LF).
+bool IsPlainTextAnyLineEnds(const TMemoryStream& stream);
 
 std::string ShiftTextUp(std::string_view text);
 std::string ShiftTextDown(std::string_view text);
 
+// The text of a plain (IsPlainTextAnyLineEnds) or scrambled data file; nothing (error
+// says why) when the file cannot be read.
+std::optional<std::string> ReadDataText(const std::filesystem::path& path, std::string_view key,
+                                        std::string* error = nullptr);
 // Reads a plain or scrambled XML file into document. False (error says why) when the
 // file cannot be read; a file that decodes to no element gives an empty document.
 bool LoadDataXml(const std::filesystem::path& path, std::string_view key, TQelParser& document, std::string* error = nullptr);

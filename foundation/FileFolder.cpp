@@ -206,6 +206,6 @@ void WriteFileFolder(const std::filesystem::path& path, const std::vector<TArchi
         out.insert(out.end(), entry.Bytes.begin(), entry.Bytes.end());
 
     std::string error;
-    if (!WriteFileAtomic(path, out, &error))
+    if (!WriteOutputFile(path, out, &error))
         throw std::runtime_error(error);
 }

@@ -81,5 +81,6 @@ struct TArchiveEntry {
 // Writes an archive holding the entries in the order given. Throws EFileFolderError for
 // an empty name, a name over 35 bytes or containing a folder separator, two names equal
 // but for ASCII letter case, or more than 65535 entries; std::runtime_error when the
-// file cannot be written.
+// file cannot be written. Written as WriteOutputFile writes: a pipe or a device is
+// written into, a file replaced whole.
 void WriteFileFolder(const std::filesystem::path& path, const std::vector<TArchiveEntry>& entries);

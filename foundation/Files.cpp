@@ -168,6 +168,32 @@ bool WriteFileAtomic(const fs::path& target, std::string_view text, std::string*
     return WriteFileAtomic(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
+bool WriteOutputFile(const fs::path& target, std::span<const uint8_t> bytes, std::string* error)
+{
+    std::error_code ec;
+    const fs::file_status status = fs::status(target, ec);
+    if (ec || !fs::exists(status) || fs::is_regular_file(status) || fs::is_directory(status))
+        return WriteFileAtomic(target, bytes, error);
+    // A stream or a device has no folder entry to replace; its reader takes the bytes.
+    int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (error)
+            *error = "Cannot open " + Quoted(target) + ": " + std::strerror(errno);
+        return false;
+    }
+    const bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    const int writeErrno = errno;
+    ::close(fd);
+    if (!ok && error)
+        *error = "Cannot write " + Quoted(target) + ": " + std::strerror(writeErrno);
+    return ok;
+}
+
+bool WriteOutputFile(const fs::path& target, std::string_view text, std::string* error)
+{
+    return WriteOutputFile(target, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
+}
+
 bool IsAtomicTemporaryName(std::string_view name)
 {
     // "<target>.tmp-<pid>-<tag>": the tag, then the pid, then the mark, from the end.

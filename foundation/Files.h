@@ -25,6 +25,13 @@ std::optional<std::vector<uint8_t>> ReadFileBytes(const std::filesystem::path& p
 bool WriteFileAtomic(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& target, std::string_view text, std::string* error = nullptr);
 
+// Writes an output someone named (a tool's output path): a regular file or a new name is
+// written with WriteFileAtomic; anything else already there (a terminal, a pipe, a device
+// such as /dev/stdout, or a link to one) is written into directly, never replaced by a
+// file of that name.
+bool WriteOutputFile(const std::filesystem::path& target, std::span<const uint8_t> bytes, std::string* error = nullptr);
+bool WriteOutputFile(const std::filesystem::path& target, std::string_view text, std::string* error = nullptr);
+
 // Whether a file name is one WriteFileAtomic gives its temporary files:
 // "<target>.tmp-<process id>-<six letters or digits>".
 bool IsAtomicTemporaryName(std::string_view name);

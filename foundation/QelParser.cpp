@@ -2,6 +2,7 @@
 #include "foundation/QelParser.h"
 
 #include "foundation/Files.h"
+#include "foundation/QelLog.h"
 #include "foundation/Text.h"
 
 #include <charconv>
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+
+// Far deeper than any file the game reads or writes (they nest a handful of levels); the
+// limit keeps a hostile file from building a tree that every walk over it must descend.
+constexpr size_t kMaxDepth = TQelParser::kMaxDepth;
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to)
 {
@@ -179,7 +184,19 @@ TQelXMLTag::TQelXMLTag(std::string name, TQelXMLTag* parent, std::string text)
 {
 }
 
-TQelXMLTag::~TQelXMLTag() = default;
+TQelXMLTag::~TQelXMLTag()
+{
+    // Freed from the leaves' side one element at a time, so a tree built deep in memory
+    // never frees itself by recursion as deep as itself.
+    std::vector<std::unique_ptr<TQelXMLTag>> pending = std::move(Children);
+    while (!pending.empty()) {
+        std::unique_ptr<TQelXMLTag> tag = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : tag->Children)
+            pending.push_back(std::move(child));
+        tag->Children.clear();
+    }
+}
 
 TQelParserAttribute* TQelXMLTag::AddAttribute(std::string name, std::string value)
 {
@@ -361,31 +378,77 @@ void TQelXMLTag::Assign(const TQelXMLTag* source)
 
 std::string TQelXMLTag::GetXMLText(int depth) const
 {
-    const std::string ind(static_cast<size_t>(depth), '\t');
+    std::string out;
+    AppendXMLText(out, depth);
+    return out;
+}
+
+void TQelXMLTag::AppendXMLText(std::string& out, int depth) const
+{
+    // Indentation stops growing at the reading depth limit: every document that can be
+    // read back is written as before, and a deeper one built in memory is written in
+    // time and size linear in its elements, not in the square of its depth.
+    auto indent = [](int level) {
+        return std::string(std::min(static_cast<size_t>(std::max(level, 0)), kMaxDepth), '\t');
+    };
     // Short texts stay on the tag's line; long ones (and none) put the content on lines
     // of their own. The limit counts the text before encoding.
-    const bool shortText = !Text.empty() && Text.size() < 80;
-    const std::string_view sep = shortText ? std::string_view() : kCrLf;
-    const std::string_view textInd = shortText ? std::string_view() : std::string_view(ind);
-
-    std::string out = ind + "<" + Name;
-    for (const auto& attribute : Attributes)
-        out += attribute->Text();
-    if (Children.empty() && Text.empty())
-        return out + " />" + std::string(kCrLf);
-    out += ">";
-    out += sep;
-    if (!Text.empty()) {
-        out += textInd;
-        out += EncodeEntities(Text);
-        out += sep;
+    auto shortText = [](const TQelXMLTag& tag) { return !tag.Text.empty() && tag.Text.size() < 80; };
+    auto close = [&](const TQelXMLTag& tag, int level) {
+        if (!shortText(tag))
+            out += indent(level);
+        out += "</";
+        out += tag.Name;
+        out += ">";
+        out += kCrLf;
+    };
+    // An explicit stack instead of recursion: the elements open on the way down.
+    struct Open {
+        const TQelXMLTag* tag;
+        size_t next;
+    };
+    std::vector<Open> open;
+    const TQelXMLTag* tag = this;
+    int level = depth;
+    for (;;) {
+        if (tag) {
+            const std::string ind = indent(level);
+            out += ind;
+            out += "<";
+            out += tag->Name;
+            for (const auto& attribute : tag->Attributes)
+                out += attribute->Text();
+            if (tag->Children.empty() && tag->Text.empty()) {
+                out += " />";
+                out += kCrLf;
+            } else {
+                out += ">";
+                const bool oneLine = shortText(*tag);
+                if (!oneLine)
+                    out += kCrLf;
+                if (!tag->Text.empty()) {
+                    if (!oneLine)
+                        out += ind;
+                    out += EncodeEntities(tag->Text);
+                    if (!oneLine)
+                        out += kCrLf;
+                }
+                open.push_back({tag, 0});
+            }
+            tag = nullptr;
+        }
+        if (open.empty())
+            return;
+        Open& top = open.back();
+        const int topLevel = depth + static_cast<int>(open.size()) - 1;
+        if (top.next < top.tag->Children.size()) {
+            tag = top.tag->Children[top.next++].get();
+            level = topLevel + 1;
+        } else {
+            close(*top.tag, topLevel);
+            open.pop_back();
+        }
     }
-    for (const auto& child : Children)
-        out += child->GetXMLText(depth + 1);
-    out += textInd;
-    out += "</" + Name + ">";
-    out += kCrLf;
-    return out;
 }
 
 TQelParser::TQelParser() : TQelXMLTag("root", nullptr, {}) {}
@@ -430,6 +493,10 @@ void TQelParser::MakeTypifiedLines()
     };
 
     const std::string_view T = t;
+    // Where the next ">" at or after i stands (0: none). Kept between tags, so a text of
+    // many "<" and no ">" is searched once, not once per "<".
+    size_t nextClose = 0;
+    bool noClose = false;
     size_t i = 1;
     while (i <= T.size()) {
         size_t a = PosFrom("<", T, i);
@@ -455,7 +522,11 @@ void TQelParser::MakeTypifiedLines()
             typified.push_back("4" + NormalizeSpaces(Sub(T, i + 2, b - 1)));
             i = b + 2;
         } else {
-            size_t b = PosFrom(">", T, i);
+            if (!noClose && nextClose < i) {
+                nextClose = PosFrom(">", T, i);
+                noClose = nextClose == 0;
+            }
+            size_t b = noClose ? 0 : nextClose;
             if (b == 0) {
                 // A "<" that no ">" follows is dropped; what follows reads as text.
                 i = i + 1;
@@ -487,11 +558,26 @@ void TQelParser::BuildTree()
 {
     ClearChildren();
     ClearAttributes();
+    Damage.clear();
     TQelXMLTag* current = this;
+    size_t depth = 0;
+    auto damaged = [&](std::string why) {
+        if (Damage.empty())
+            Damage = std::move(why);
+    };
     for (const std::string& line : Lines) {
         if (line.empty())
             continue;
         std::string_view content = std::string_view(line).substr(1);
+        if ((line[0] == '3' || line[0] == '2') && depth + 1 > kMaxDepth) {
+            LastError = "[TQelXMLTag.BuildTree] Elements nested deeper than " + std::to_string(kMaxDepth);
+            if (TQelLog* log = EngineLog())
+                log->Add(LastError);
+            ClearChildren();
+            ClearAttributes();
+            Lines.clear();
+            return;
+        }
         switch (line[0]) {
         case '4': {
             TQelXMLTag temp({}, nullptr, {});
@@ -500,15 +586,24 @@ void TQelParser::BuildTree()
             Text.clear();
             ClearChildren();
             current = this;
+            depth = 0;
             break;
         }
         case '3':
             current = current->AddTagByString(content);
+            ++depth;
             break;
         case '1':
-            // Closing names are not compared; a surplus closing tag is ignored.
-            if (current->Parent)
+            // Closing names are not compared; a surplus closing tag is ignored. Both are
+            // noted for the files that must be read whole.
+            if (current->Parent) {
+                if (TrimView(content) != current->Name)
+                    damaged("\"</" + std::string(TrimView(content)) + ">\" closes \"<" + current->Name + ">\"");
                 current = current->Parent;
+                --depth;
+            } else {
+                damaged("\"</" + std::string(TrimView(content)) + ">\" closes no element");
+            }
             break;
         case '2':
             current->AddTagByString(content);
@@ -520,6 +615,8 @@ void TQelParser::BuildTree()
             break;
         }
     }
+    if (current != this)
+        damaged("\"<" + current->Name + ">\" is never closed");
 }
 
 void TQelParser::MakeLines()
@@ -542,7 +639,7 @@ std::string TQelParser::SaveToString()
         out += kCrLf;
     }
     for (const auto& child : Children)
-        out += child->GetXMLText(0);
+        child->AppendXMLText(out, 0);
     return out;
 }
 

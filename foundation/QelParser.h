@@ -75,6 +75,7 @@ public:
 
     void Assign(const TQelXMLTag* source);
     std::string GetXMLText(int depth) const;
+    void AppendXMLText(std::string& out, int depth) const;
 
     std::string Name;
     std::string Text;
@@ -85,6 +86,10 @@ public:
 
 class TQelParser : public TQelXMLTag {
 public:
+    // The deepest nesting a text may have; a deeper one is not read (LastError, and a
+    // line in the engine log) and gives an empty document.
+    static constexpr size_t kMaxDepth = 256;
+
     TQelParser();
 
     // Reading. A text without any element (or one whose reading stopped early, see
@@ -103,6 +108,11 @@ public:
     void SaveToStream(TMemoryStream& stream);
 
     std::vector<std::string> Lines;
-    // Set when the last reading pass stopped early (unterminated comment or head, "<>").
+    // Set when the last reading pass stopped early (unterminated comment or head, "<>",
+    // nesting deeper than kMaxDepth).
     std::string LastError;
+    // The first fault in the structure of a text that was read: a closing tag naming
+    // another element or closing none, an element never closed. The tree is built all
+    // the same (data files read that way); files that must be read whole check it.
+    std::string Damage;
 };

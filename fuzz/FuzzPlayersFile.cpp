@@ -87,7 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(f);
     }
     TPlayersFile file(folder, log, widgets, tables.episods, tables.shop);
-    file.DateStamp = [] { return std::string("fuzz"); };
     file.WritePlain = size > 0 && (data[0] & 1);
 
     file.FillPlayersGrid();

@@ -10,6 +10,7 @@
 #include "metagame/PlayersFile.h"
 #include "metagame/WidgetAccess.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -31,6 +32,12 @@ std::optional<std::string_view> QuotedAfter(std::string_view line, std::string_v
     return line.substr(start, end - start);
 }
 
+// No game ends in debt; a score below zero (a damaged or hand-edited file) counts as none.
+int32_t HeldScore(int64_t score)
+{
+    return std::max(HoldMoney(score), 0);
+}
+
 }  // namespace
 
 std::string HighScoreLine(const THighScore& entry)
@@ -38,7 +45,7 @@ std::string HighScoreLine(const THighScore& entry)
     return "<High name=\"" + EncodeNameValue(entry.Name) + "\" score=\"" + IntToStr(entry.Score) + "\" />";
 }
 
-bool ParseHighScoreLine(std::string_view line, THighScore& entry)
+bool ParseHighScoreLine(std::string_view line, THighScore& entry, int64_t* written)
 {
     // The score is looked for after the name, so a name that reads "... score=" cannot
     // stand in for it.
@@ -53,17 +60,25 @@ bool ParseHighScoreLine(std::string_view line, THighScore& entry)
     if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
         return false;
     entry.Name = CutPlayerName(DecodeNameValue(*name));
-    entry.Score = HoldMoney(*value);
+    entry.Score = HeldScore(*value);
     entry.Running = false;
+    if (written)
+        *written = *value;
     return true;
 }
 
-void THighScoreList::LoadHighScores(const fs::path& path)
+THighScoresRead THighScoreList::LoadHighScores(const fs::path& path)
 {
+    THighScoresRead read;
     Entries.clear();
-    auto bytes = ReadFileBytes(path);
-    if (!bytes)
-        return;
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(path, ec)))
+        return read;
+    auto bytes = ReadFileBytes(path, &read.Error);
+    if (!bytes) {
+        read.Read = false;
+        return read;
+    }
     std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     size_t i = 0;
     while (i < text.size()) {
@@ -71,10 +86,20 @@ void THighScoreList::LoadHighScores(const fs::path& path)
         if (end == std::string_view::npos)
             end = text.size();
         THighScore entry;
-        if (end > i && ParseHighScoreLine(ShiftTextDown(text.substr(i, end - i)), entry))
-            Entries.push_back(std::move(entry));
+        int64_t written = 0;
+        if (end > i) {
+            if (ParseHighScoreLine(ShiftTextDown(text.substr(i, end - i)), entry, &written)) {
+                read.NoMoney += written < 0 ? 1 : 0;
+                Entries.push_back(std::move(entry));
+            } else {
+                ++read.Skipped;
+            }
+        }
         i = end + 1;
     }
+    std::stable_sort(Entries.begin(), Entries.end(),
+                     [](const THighScore& a, const THighScore& b) { return a.Score > b.Score; });
+    return read;
 }
 
 bool THighScoreList::SaveHighScores(const fs::path& path, std::string* error) const
@@ -90,7 +115,7 @@ bool THighScoreList::SaveHighScores(const fs::path& path, std::string* error) co
 
 size_t THighScoreList::AddHighScore(const std::string& name, int64_t added)
 {
-    const int32_t score = HoldMoney(added);
+    const int32_t score = HeldScore(added);
     size_t index = 0;
     while (index < Entries.size() && Entries[index].Score >= score)
         ++index;
@@ -108,6 +133,23 @@ fs::path THighScores::Path() const
     if (auto existing = ResolveFileNoCase(folder_, kFileName))
         return *existing;
     return folder_ / std::string(kFileName);
+}
+
+bool THighScores::Load()
+{
+    const THighScoresRead read = List.LoadHighScores(Path());
+    const std::string file = "\"" + std::string(kFileName) + "\"";
+    if (!read.Read) {
+        log_.WriteLog("Error LoadHighScores: " + file + " cannot be read: " + read.Error);
+        return false;
+    }
+    if (read.Skipped > 0)
+        log_.WriteLog("Error LoadHighScores: " + IntToStr(read.Skipped) + " line(s) of " + file +
+                      " are no score and were skipped");
+    if (read.NoMoney > 0)
+        log_.WriteLog("Error LoadHighScores: " + IntToStr(read.NoMoney) + " score(s) of " + file +
+                      " below zero, shown as 0");
+    return true;
 }
 
 bool THighScores::Save()
@@ -172,6 +214,11 @@ THighScores::TCleared THighScores::ClearHighScores(TPlayer& player)
 
 bool THighScores::AddFinishedGame(const std::string& name, int64_t totalScore)
 {
+    if (!Load()) {
+        log_.WriteLog("Error SaveHighScores: the score of \"" + CutPlayerName(name) + "\" (" + IntToStr(totalScore) +
+                      ") is not added, so the unreadable table is not replaced");
+        return false;
+    }
     List.AddHighScore(name, totalScore);
     return Save();
 }

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <ctime>
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 
@@ -167,22 +169,155 @@ void DropUnwritable(TQelXMLTag& tag)
         DropUnwritable(*child);
 }
 
-std::string LocalDateStamp()
+size_t CharacterCount(std::string_view text)
 {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// A second profile of one name could never be chosen (every lookup finds the first), and
+// names cut to the edit's length can meet: the later ones get a number, within the length.
+// The names changed, as "old" -> "new".
+std::vector<std::string> MakeNamesUnique(TQelXMLTag& list)
+{
+    std::vector<std::string> renamed;
+    std::unordered_set<std::string> seen;
+    // Where the numbering of each name goes on, so a file of one name many times over is
+    // numbered in one pass.
+    std::unordered_map<std::string, int> nextNumber;
+    for (TQelXMLTag* profile : Profiles(list)) {
+        const std::string name = NameOf(*profile);
+        std::string unique = name;
+        int& next = nextNumber.try_emplace(name, 2).first->second;
+        for (int n = next; seen.contains(unique); n = ++next) {
+            const std::string suffix = " " + IntToStr(n);
+            std::string base = name;
+            // Whole characters come off the end until the number fits.
+            while (!base.empty() && CharacterCount(base) + suffix.size() > kMaxPlayerNameLength) {
+                while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80)
+                    base.pop_back();
+                if (!base.empty())
+                    base.pop_back();
+            }
+            unique = base + suffix;
+        }
+        if (unique != name) {
+            if (auto* attribute = profile->GetAttributeByName("Name"))
+                attribute->SetValue(EncodeNameValue(unique));
+            renamed.push_back("\"" + name + "\" -> \"" + unique + "\"");
+        }
+        seen.insert(unique);
+    }
+    return renamed;
+}
+
+// The first fault of a profile document, or nothing when it reads whole. Without a check
+// sum only structure can be checked: a damaged byte that leaves the structure whole
+// changes a value unseen, but one that breaks a tag is found here instead of moving or
+// hiding the profiles after it.
+std::string DamageOf(const TQelParser& document)
+{
+    if (!document.LastError.empty())
+        return "cannot be read (" + document.LastError + ")";
+    if (document.ChildCount() == 0)
+        return "holds no profiles";
+    const TQelXMLTag& list = *document.GetChild(0);
+    if (list.Name != kListName)
+        return "is not a profile file";
+    if (!document.Damage.empty())
+        return "is damaged (" + document.Damage + ")";
+    if (document.ChildCount() > 1)
+        return "holds \"<" + document.GetChild(1)->Name + ">\" after the profiles";
+    for (const auto& child : list.Children) {
+        if (child->Name != "Player")
+            return "holds \"<" + child->Name + ">\" among the profiles";
+        if (DecodeNameValue(child->AttributeValue("Name")).empty())
+            return "holds a profile without a name";
+    }
+    return {};
+}
+
+// Where each profile of a damaged text begins: "<Player" followed by a space, "/" or ">".
+std::vector<size_t> ProfileStarts(std::string_view text)
+{
+    constexpr std::string_view kOpen = "<Player";
+    std::vector<size_t> starts;
+    for (size_t p = text.find(kOpen); p != std::string_view::npos; p = text.find(kOpen, p + 1)) {
+        const size_t after = p + kOpen.size();
+        if (after < text.size() && std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos)
+            starts.push_back(p);
+    }
+    return starts;
+}
+
+struct TSalvage {
+    std::vector<std::unique_ptr<TQelXMLTag>> Profiles;
+    std::vector<int> Kept;  // the index each profile had in the damaged text
+    int Found = 0;
+    int Current = -1;  // as the damaged text's list said, when it still can be read
+};
+
+// Each profile of a damaged text read on its own, so damage in one costs no other; only
+// those that read whole are kept.
+TSalvage SalvageProfiles(std::string_view text)
+{
+    TSalvage salvage;
+    const std::vector<size_t> starts = ProfileStarts(text);
+    salvage.Found = static_cast<int>(starts.size());
+    const std::string_view head = text.substr(0, starts.empty() ? text.size() : starts.front());
+    constexpr std::string_view kCurrent = "CurrentPlayer=\"";
+    if (size_t at = head.find(kCurrent); at != std::string_view::npos) {
+        const std::string_view value = head.substr(at + kCurrent.size());
+        if (auto current = StrictInt(value.substr(0, value.find('"'))))
+            salvage.Current = static_cast<int>(std::clamp<int64_t>(*current, -1, INT32_MAX));
+    }
+    constexpr std::string_view kClose = "</Player>";
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t limit = i + 1 < starts.size() ? starts[i + 1] : text.size();
+        std::string_view chunk = text.substr(starts[i], limit - starts[i]);
+        if (size_t close = chunk.find(kClose); close != std::string_view::npos)
+            chunk = chunk.substr(0, close + kClose.size());
+        TQelParser piece;
+        piece.LoadFromText(chunk);
+        if (!piece.LastError.empty() || !piece.Damage.empty() || piece.ChildCount() != 1)
+            continue;
+        TQelXMLTag& profile = *piece.GetChild(0);
+        if (profile.Name != "Player" || DecodeNameValue(profile.AttributeValue("Name")).empty())
+            continue;
+        salvage.Profiles.push_back(std::move(piece.Children.front()));
+        piece.Children.clear();
+        salvage.Kept.push_back(static_cast<int>(i));
+    }
+    return salvage;
+}
+
+// Money is never below zero and shops and days count from zero; a file that says
+// otherwise was damaged or edited. (Scores are no money: a game's total may be below
+// zero.) The values held, as "name value" for the log.
+std::vector<std::string> HoldNegativeValues(const TQelXMLTag& state, TPlayer& player)
+{
+    std::vector<std::string> held;
+    auto check = [&](const char* name, int32_t& value) {
+        const TQelXMLTag* tag = state.GetChildByName(name);
+        if (tag && LeadingInt(tag->Text) < 0) {
+            held.push_back(std::string(name) + " " + Trim(tag->Text));
+            value = 0;
+        }
+    };
+    check("CurrentScore", player.CurrentScore);
+    check("PrevScore", player.PrevScore);
+    check("CurrentEpisod", player.CurrentEpisod);
+    check("MaxEpisod", player.MaxEpisod);
+    check("CurrentLevel", player.CurrentLevel);
+    return held;
 }
 
 }  // namespace
 
 TPlayersFile::TPlayersFile(fs::path userFolder, TGameLog& log, IWidgetAccess& widgets, const TEpisods& episods,
                            const TShop& shop)
-    : DateStamp(LocalDateStamp), folder_(std::move(userFolder)), log_(log), widgets_(widgets), episods_(episods),
-      shop_(shop)
+    : folder_(std::move(userFolder)), log_(log), widgets_(widgets), episods_(episods), shop_(shop)
 {
 }
 
@@ -204,14 +339,21 @@ TPlayersFile::TOpen TPlayersFile::Open(TQelParser& document, TQelXMLTag*& list) 
     if (!path)
         return TOpen::Missing;
     std::string error;
-    if (!LoadDataXml(*path, kDataKey, document, &error))
+    if (!LoadDataXml(*path, kDataKey, document, &error)) {
+        log_.WriteLog("Error players: " + error);
         throw TQelException(error);
+    }
     if (document.ChildCount() == 0)
         throw TQelException(std::string(kNoTags));
+    // A damaged file is mended by the next load; written back before, it would lose what
+    // the damage hides.
+    if (const std::string damage = DamageOf(document); !damage.empty()) {
+        log_.WriteLog("Error players: \"" + path->filename().string() + "\" " + damage + "; left unchanged");
+        throw TQelException("\"" + path->filename().string() + "\" " + damage);
+    }
     list = document.GetChild(0);
-    if (list->Name != kListName)
-        throw TQelException("\"" + path->filename().string() + "\" holds no " + std::string(kListName));
     CutStoredNames(*list);
+    MakeNamesUnique(*list);
     return TOpen::Ready;
 }
 
@@ -219,25 +361,72 @@ void TPlayersFile::Write(TQelParser& document) const
 {
     DropUnwritable(document);
     std::string error;
-    if (!SaveDataXml(document, Path(), kDataKey, WritePlain, &error))
+    if (!SaveDataXml(document, Path(), kDataKey, WritePlain, &error)) {
+        // The game goes on with the record in memory; the log says it was not kept.
+        log_.WriteLog("Error players: the profiles are not saved: " + error);
         throw TQelException(error);
+    }
 }
 
-bool TPlayersFile::SetAside(const fs::path& path, const std::string& why)
+std::optional<fs::path> TPlayersFile::SetAside(const fs::path& path, const std::string& why, bool keepInPlace)
 {
-    const std::string base = path.filename().string() + ".bad-" + DateStamp();
-    fs::path target = folder_ / base;
+    const std::string base = path.filename().string() + ".bad-";
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec); ++n)
-        target = folder_ / (base + "-" + IntToStr(n));
-    fs::rename(path, target, ec);
-    if (ec) {
-        log_.WriteLog("Error LoadPlayer: \"" + path.filename().string() + "\" " + why + " and could not be moved aside (" +
-                      ec.message() + ")");
+    fs::path target;
+    for (int n = 1;; ++n) {
+        target = folder_ / (base + IntToStr(n));
+        if (!fs::exists(fs::symlink_status(target, ec)))
+            break;
+    }
+    std::string error;
+    if (keepInPlace) {
+        // Copied whole to disk before the mended file replaces it, so at no moment is
+        // there neither.
+        auto bytes = ReadFileBytes(path, &error);
+        if (bytes && WriteFileAtomic(target, *bytes, &error))
+            return target;
+    } else {
+        fs::rename(path, target, ec);
+        if (!ec)
+            return target;
+        error = ec.message();
+    }
+    log_.WriteLog("Error LoadPlayer: \"" + path.filename().string() + "\" " + why + " and could not be kept aside (" +
+                  error + "); it is left as it is");
+    return std::nullopt;
+}
+
+bool TPlayersFile::Mend(const fs::path& path, std::string_view text, const std::string& why, TQelParser& document)
+{
+    TSalvage salvage = SalvageProfiles(text);
+    auto movedTo = SetAside(path, why, !salvage.Profiles.empty());
+    if (!movedTo)
+        throw TQelException("\"" + path.filename().string() + "\" " + why);
+    const int kept = static_cast<int>(salvage.Profiles.size());
+    damage_ = TProfilesDamage{why, *movedTo, salvage.Found, kept};
+    const std::string name = "\"" + path.filename().string() + "\"";
+    const std::string line =
+        "Error LoadPlayer: " + name + " " + why + "; moved aside as \"" + movedTo->filename().string() + "\"";
+    if (kept == 0) {
+        log_.WriteLog(line + ", no profile in it read whole");
         return false;
     }
-    log_.WriteLog("Error LoadPlayer: \"" + path.filename().string() + "\" " + why + "; moved aside as \"" +
-                  target.filename().string() + "\"");
+    document.ClearChildren();
+    document.ClearAttributes();
+    TQelXMLTag* list = document.AddChild(std::string(kListName));
+    // The current profile stays current when it was kept; else the first kept one is.
+    int32_t current = salvage.Current == -1 ? -1 : 0;
+    for (int i = 0; i < kept; ++i) {
+        if (salvage.Kept[static_cast<size_t>(i)] == salvage.Current)
+            current = i;
+        salvage.Profiles[static_cast<size_t>(i)]->Parent = list;
+        list->Children.push_back(std::move(salvage.Profiles[static_cast<size_t>(i)]));
+    }
+    list->AddAttribute("CurrentPlayer", IntToStr(current));
+    CutStoredNames(*list);
+    MakeNamesUnique(*list);
+    Write(document);
+    log_.WriteLog(line + "; " + IntToStr(kept) + " of " + IntToStr(salvage.Found) + " profiles kept in a new " + name);
     return true;
 }
 
@@ -246,29 +435,42 @@ TLoadResult TPlayersFile::LoadPlayer(TPlayer& player)
     return Guarded("LoadPlayer", TLoadResult::Failed, [&] {
         auto path = ResolveFileNoCase(folder_, kFileName);
         if (!path) {
+            std::error_code ec;
+            const fs::path plain = folder_ / std::string(kFileName);
+            if (fs::exists(fs::symlink_status(plain, ec)) && !fs::is_regular_file(plain, ec))
+                log_.WriteLog("Error LoadPlayer: \"" + std::string(kFileName) +
+                              "\" is not a file (a folder or a link to none); profiles cannot be saved until it is "
+                              "moved away");
             player.Name.clear();
             player.NoPlayersFile = true;
             return TLoadResult::NoFile;
         }
-        TQelParser document;
         std::string error;
-        if (!LoadDataXml(*path, kDataKey, document, &error))
-            throw TQelException(error);
+        auto text = ReadDataText(*path, kDataKey, &error);
+        if (!text) {
+            // Nothing is changed: the file may read again once its permissions are mended.
+            log_.WriteLog("Error LoadPlayer: " + error + "; the profiles are left as they are");
+            return TLoadResult::Failed;
+        }
+        TQelParser document;
+        document.LoadFromText(*text);
         // A damaged, truncated or foreign file would lose every profile if it were
-        // overwritten; keep it beside the new one for whoever wants to recover it.
-        const char* damage = nullptr;
-        if (document.ChildCount() == 0)
-            damage = "holds no profiles";
-        else if (document.GetChild(0)->Name != kListName)
-            damage = "is not a profile file";
-        if (damage) {
-            SetAside(*path, damage);
+        // overwritten; it is kept beside the new one for whoever wants to recover it, and
+        // every profile of it that reads whole goes on in the new file.
+        if (const std::string damage = DamageOf(document); !damage.empty() && !Mend(*path, *text, damage, document)) {
             player.Name.clear();
             player.NoPlayersFile = true;
             return TLoadResult::SetAside;
         }
         player.NoPlayersFile = false;
-        const TQelXMLTag* current = CurrentProfile(*document.GetChild(0));
+        TQelXMLTag& list = *document.GetChild(0);
+        CutStoredNames(list);
+        // One line however many: a hostile file must not flood the log.
+        if (const std::vector<std::string> renamed = MakeNamesUnique(list); !renamed.empty())
+            log_.WriteLog("Error LoadPlayer: " + IntToStr(static_cast<int64_t>(renamed.size())) +
+                          " profile(s) had a name taken by an earlier one and are shown numbered, the first as " +
+                          renamed.front());
+        const TQelXMLTag* current = CurrentProfile(list);
         if (!current) {
             player.Name.clear();
             SetCaption(widgets_, "WYourName_EYourName", "");
@@ -280,6 +482,9 @@ TLoadResult TPlayersFile::LoadPlayer(TPlayer& player)
         static const TQelXMLTag empty("CurrentState", nullptr, {});
         const TQelXMLTag* state = profile.GetChildByName("CurrentState");
         ReadPlayerState(state ? *state : empty, player);
+        const std::vector<std::string> held = HoldNegativeValues(state ? *state : empty, player);
+        for (const std::string& value : held)
+            log_.WriteLog("Error LoadPlayer: \"" + player.Name + "\" has " + value + "; held at 0");
         RefreshPlayerDerived(player, episods_, shop_);
         return TLoadResult::Loaded;
     });
@@ -473,7 +678,7 @@ TPlayersGrid TPlayersFile::FillPlayersGrid()
                 row.ShopName = GetCaption(widgets_, "WResource_LShopName1");
             }
             const TQelXMLTag* score = state ? state->GetChildByName("CurrentScore") : nullptr;
-            row.Score = IntToStr(score ? HoldMoney(LeadingInt(score->Text)) : 0);
+            row.Score = IntToStr(score ? std::max(HoldMoney(LeadingInt(score->Text)), 0) : 0);
             grid.Rows.push_back(std::move(row));
         }
         const int32_t current = CurrentIndex(*list);
@@ -509,7 +714,8 @@ std::optional<std::vector<TRunningScore>> TPlayersFile::RunningScores()
             const TQelXMLTag* money = state ? state->GetChildByName("CurrentScore") : nullptr;
             if (!money)
                 continue;
-            const int32_t score = HoldMoney(LeadingInt(money->Text));
+            // Held as a load holds it: no table shows a debt.
+            const int32_t score = std::max(HoldMoney(LeadingInt(money->Text)), 0);
             if (score != 0 && StateFlag(*state, "ShowInHighScores", true))
                 scores.push_back({NameOf(*profile), score});
         }

@@ -1,16 +1,18 @@
 // The profile file "players.dat" in the user folder: one profile per player name, one of
 // them current. Every operation reads the whole file, changes it and writes it back
-// through a temporary file; a file that cannot be read as profiles is set aside under a
-// dated name, never deleted. Names, typed or stored, are cut to the length the name edit
-// takes (kMaxPlayerNameLength), and the file is written back with them cut.
+// through a temporary file. A damaged file (unreadable in part, or failing the checks of
+// its structure) is set aside as "players.dat.bad-N", never deleted nor overwritten; the
+// profiles that read whole are kept in a new file. Names, typed or stored, are cut to the
+// length the name edit takes (kMaxPlayerNameLength) and made unique, and the file is
+// written back with them so.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class IWidgetAccess;
@@ -34,8 +36,16 @@ enum class TLoadResult {
     Loaded,
     NoFile,    // the title asks for a name once the screen is up
     AskName,   // profiles exist but none is current: the title asks for a name now
-    SetAside,  // the file was damaged and has been moved aside; as NoFile from here on
+    SetAside,  // the file was damaged, moved aside, and no profile in it read whole; as NoFile now
     Failed,    // the file could not be read (logged); nothing changed
+};
+
+// What a load found wrong with the file, for the player to be told (the log has it too).
+struct TProfilesDamage {
+    std::string Why;                // the first fault found
+    std::filesystem::path MovedTo;  // the damaged file, kept as it was
+    int Found = 0;                  // profiles the damaged file seemed to hold
+    int Kept = 0;                   // of them, read whole and kept in the new file
 };
 
 enum class TSaveMode {
@@ -74,8 +84,6 @@ public:
 
     // Debug mode: the file is written as plain text.
     bool WritePlain = false;
-    // The date part of the name a damaged file is moved to; local time by default.
-    std::function<std::string()> DateStamp;
 
     // The file read and written: "players.dat", or an existing file of that name in
     // another letter case (all profile operations use this one path).
@@ -90,8 +98,13 @@ public:
     TProfileResult RenamePlayer(TPlayer& player, const std::string& newName);
     // Removes the profile of that name; the first profile becomes current.
     TProfileResult DeletePlayer(TPlayer& player, const std::string& name);
-    // Reads the current profile into the record and works out its derived values.
+    // Reads the current profile into the record and works out its derived values. A
+    // damaged file is set aside and the profiles that read whole kept (TakeDamage says
+    // so); money below zero and negative shop numbers are held at zero (logged).
     TLoadResult LoadPlayer(TPlayer& player);
+    // What the loads found damaged since it was last asked, told once: for the screens
+    // to tell the player that their file was mended and where the damaged one is kept.
+    std::optional<TProfilesDamage> TakeDamage() { return std::exchange(damage_, std::nullopt); }
     // Writes the record into the profile of the player's name.
     TProfileResult SavePlayerState(TPlayer& player, TSaveMode mode);
     // The first profile: a new file holding it, current. When a file of profiles exists
@@ -116,7 +129,15 @@ private:
     enum class TOpen { Missing, Ready };
     TOpen Open(TQelParser& document, TQelXMLTag*& list) const;
     void Write(TQelParser& document) const;
-    bool SetAside(const std::filesystem::path& path, const std::string& why);
+    // Moves the file to the first free "players.dat.bad-N", or copies it there when a
+    // mended file is to take its place; nothing (logged) when it cannot.
+    std::optional<std::filesystem::path> SetAside(const std::filesystem::path& path, const std::string& why,
+                                                  bool keepInPlace);
+    // Sets the damaged file aside and writes the profiles of its text that read whole as
+    // the new file, read into document; false when nothing was kept.
+    bool Mend(const std::filesystem::path& path, std::string_view text, const std::string& why, TQelParser& document);
+
+    std::optional<TProfilesDamage> damage_;
 
     std::filesystem::path folder_;
     TGameLog& log_;

@@ -8,6 +8,7 @@ namespace fs = std::filesystem;
 
 TIniFile::TIniFile(std::string_view text)
 {
+    endsMidLine_ = !text.empty() && text.back() != '\r' && text.back() != '\n';
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
@@ -28,11 +29,15 @@ TIniFile::TIniFile(std::string_view text)
             if (close != std::string_view::npos) {
                 line.IsSection = true;
                 line.Section = Trim(trimmed.substr(1, close - 1));
+            } else {
+                ++unreadableLines_;
             }
         } else if (size_t eq = trimmed.find('='); eq != std::string_view::npos) {
             line.IsKey = true;
             line.Key = Trim(trimmed.substr(0, eq));
             line.Value = Trim(trimmed.substr(eq + 1));
+        } else {
+            ++unreadableLines_;
         }
         lines_.push_back(std::move(line));
     }
@@ -49,7 +54,24 @@ TIniFile TIniFile::Load(const std::filesystem::path& path, std::string* error)
             *error = why;
         return TIniFile();
     }
-    return TIniFile(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    TIniFile ini(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    std::error_code ec;
+    if (error && fs::is_symlink(fs::symlink_status(path, ec))) {
+        // Another program's file may stand behind the link: Save writes a file of its own
+        // in the link's place, never into the target.
+        *error = "\"" + path.filename().string() + "\" is a link to \"" + fs::read_symlink(path, ec).string() +
+                 "\": it is read, and saved as a file of its own";
+    }
+    if (error && ini.Damaged()) {
+        std::string what;
+        if (ini.unreadableLines_ > 0)
+            what = IntToStr(ini.unreadableLines_) + " line(s) that are no key";
+        if (ini.endsMidLine_)
+            what += std::string(what.empty() ? "" : " and ") + "it ends inside a line";
+        *error += (error->empty() ? "" : "; ") + ("\"" + path.filename().string() + "\" is damaged (" + what +
+                                                 "); the keys that read whole are kept");
+    }
+    return ini;
 }
 
 int TIniFile::FindSection(std::string_view section) const

@@ -16,8 +16,17 @@ public:
     explicit TIniFile(std::string_view text);
     // The file's content, or an empty document when it does not exist or cannot be read.
     // Only a regular file is read (a pipe in its place never holds the caller); error
-    // says why a file that is there could not be read, and stays empty for a missing one.
+    // says why a file that is there could not be read, or what is damaged in one that was
+    // read (every key that reads whole is kept all the same) or that it is a link (Save
+    // replaces the link by a file, never writing into the link's target), and stays empty
+    // for a missing or whole one.
     static TIniFile Load(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // Signs of a file cut short or overwritten in part: the text ends inside a line (every
+    // line the game writes ends), or lines are neither comment, section nor key.
+    bool EndsMidLine() const { return endsMidLine_; }
+    int UnreadableLines() const { return unreadableLines_; }
+    bool Damaged() const { return endsMidLine_ || unreadableLines_ > 0; }
 
     // The value of the first key of that name in the first section of that name.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
@@ -51,4 +60,6 @@ private:
     int FindKey(int sectionLine, std::string_view key) const;
 
     std::vector<TLine> lines_;
+    bool endsMidLine_ = false;
+    int unreadableLines_ = 0;
 };

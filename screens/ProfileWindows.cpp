@@ -3,6 +3,7 @@
 
 #include "effects/QelScreenEffects.h"
 #include "foundation/QelLog.h"
+#include "foundation/Services.h"
 #include "foundation/Text.h"
 #include "interface/QelForm.h"
 #include "interface/QelGrid.h"
@@ -54,12 +55,29 @@ TProfileWindows::TProfileWindows(TScreenContext& context, TPlayersFile& players)
 void TProfileWindows::LoadPlayer()
 {
     const TLoadResult result = players_.LoadPlayer(c_.Player);
+    TellDamage();
+    if (result == TLoadResult::Failed)
+        TellFailure("The player file \"" + (c_.UserFolder / kPlayersFileName).string() +
+                    "\" cannot be read: the game log says why. Play goes on unsaved.");
     if (result == TLoadResult::NoFile || result == TLoadResult::SetAside) {
         c_.Player.NoPlayersFile = true;
         askNameAt_ = -1;  // due once the title shows
     } else if (result == TLoadResult::AskName) {
         askNameAt_ = -1;
     }
+}
+
+void TProfileWindows::TellDamage()
+{
+    const std::optional<TProfilesDamage> damage = players_.TakeDamage();
+    if (!damage || !c_.Interface.MessageBox)
+        return;
+    // The interface files hold no window for this, so the system's message box says it.
+    std::string text = "The player file was damaged. ";
+    text += damage->Kept > 0 ? IntToStr(damage->Kept) + " of " + IntToStr(damage->Found) + " players were kept."
+                             : std::string("No player in it could be read.");
+    text += " The damaged file is kept as \"" + damage->MovedTo.string() + "\".";
+    c_.Interface.MessageBox->Show("Glimmora", text);
 }
 
 void TProfileWindows::Tick(int64_t now)
@@ -94,6 +112,19 @@ void TProfileWindows::Saved(TProfileResult result)
         c_.Trace.Event("save", kPlayersFileName);
     else if (result == TProfileResult::NameTaken)
         c_.Interface.ShowModal(kNameTakenWindow);
+    else if (result == TProfileResult::Failed)
+        // The game goes on with the player in memory; what was typed is not kept, and the
+        // player must know it.
+        TellFailure("The player could not be saved in \"" + (c_.UserFolder / kPlayersFileName).string() +
+                    "\": the game log says why. Play goes on unsaved.");
+}
+
+void TProfileWindows::TellFailure(const std::string& text)
+{
+    if (failureTold_ || !c_.Interface.MessageBox)
+        return;
+    failureTold_ = true;
+    c_.Interface.MessageBox->Show("Glimmora", text);
 }
 
 void TProfileWindows::WYourName_BOk_MouseUp()

@@ -14,7 +14,9 @@ public:
     TProfileWindows(TScreenContext& context, TPlayersFile& players);
 
     // The start-up's reading of the current profile: the title greets its player, or
-    // asks for a name once the title shows when there is none.
+    // asks for a name once the title shows when there is none. A damaged profile file
+    // (set aside, its whole profiles kept) or one that cannot be read is told to the
+    // player in a message box.
     void LoadPlayer();
     // The name prompt is due (the title asks for it a moment after it shows) or open.
     bool NamePromptPending() const { return askNameAt_ > 0; }
@@ -36,6 +38,9 @@ public:
     void WDelete_BOk_MouseUp();
 
 private:
+    void TellDamage();
+    // A profile file that cannot be read or written, told once a run.
+    void TellFailure(const std::string& text);
     void FillPlayersGrid();
     void ShowSelectedRow();
     void Done(bool closeTop);
@@ -48,5 +53,6 @@ private:
     TPlayersGrid grid_;
     int32_t fileCurrent_ = -1;  // the row of the file's current profile when the list was filled
     int64_t askNameAt_ = 0;
+    bool failureTold_ = false;
     TScreenMethods methods_;
 };

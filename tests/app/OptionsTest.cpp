@@ -189,6 +189,56 @@ TEST(StartUpOptions, JunkInTheOptionsIsNotKept)
     }
 }
 
+// A save cut short loses the version, written last: the file was taken for another
+// version's and every value the player chose gave way to the shipped ones, unlogged.
+TEST(StartUpOptions, ACutFileKeepsEveryKeyThatReadsWhole)
+{
+    const std::string whole = CleanOptions(33, 20, 0);
+    struct TCase {
+        const char* What;
+        std::string Text;
+        int Music;  // a key cut in two, or lost, takes the shipped value
+    } cases[] = {
+        {"cut after 100 bytes", whole.substr(0, 100), 20},
+        {"cut inside the music volume", whole.substr(0, whole.find("MusicVolume=") + 6), 100},
+        {"overwritten after it", whole.substr(0, 100) + std::string(20, '\x01') + "\r\n", 20},
+    };
+    for (const TCase& c : cases) {
+        TShellRig rig;
+        rig.Program.Write("options.cfg", "[Options]\nSoundVolume=40\nHintsMode=1\nVersion=1.38\n");
+        std::filesystem::create_directories(rig.UserFolder());
+        rig.User.Write("Orvanta/Glimmora/options.cfg", c.Text);
+        {
+            auto engine = rig.Start();
+            EXPECT_EQ(engine->Options.SoundVolume, 33) << c.What;
+            EXPECT_EQ(engine->Options.MusicVolume, c.Music) << c.What;
+            EXPECT_EQ(engine->Options.Version, "1.38") << c.What;
+        }
+        EXPECT_NE(rig.UserFile("Glimmora.log").find("Error LoadOptions: \"options.cfg\" is damaged"), std::string::npos)
+            << c.What;
+        EXPECT_EQ(rig.UserFile("options.cfg"), CleanOptions(33, c.Music, 1)) << c.What;  // HintsMode was lost: shipped
+    }
+}
+
+// options.cfg as a link to another file: the keys the game knows are read from it, the
+// link is logged, and the game writes its own file with its own keys alone.
+TEST(StartUpOptions, ALinkedOptionsFileIsReplacedByTheGamesOwn)
+{
+    TShellRig rig;
+    std::filesystem::create_directories(rig.UserFolder());
+    const std::string foreign = "private=1\n[Options]\nSoundVolume=12\nVersion=1.38\n";
+    rig.User.Write("foreign.txt", foreign);
+    std::filesystem::create_symlink(rig.User.Path() / "foreign.txt", rig.UserFolder() / "options.cfg");
+    {
+        auto engine = rig.Start();
+        EXPECT_EQ(engine->Options.SoundVolume, 12);
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(rig.UserFolder() / "options.cfg"));
+    EXPECT_EQ(rig.UserFile("options.cfg"), CleanOptions(12, 100, 0));
+    EXPECT_EQ(rig.User.Read("foreign.txt"), foreign);
+    EXPECT_NE(rig.UserFile("Glimmora.log").find("Error LoadOptions: \"options.cfg\" is a link to"), std::string::npos);
+}
+
 TEST(StartUpOptions, NoUserFolderMeansTheProgramFolder)
 {
     TShellRig rig;

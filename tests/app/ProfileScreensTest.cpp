@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -422,6 +423,90 @@ TEST_F(ProfileScreens, ClearingTheHighScoresEmptiesTheFileAndHidesEveryProfile)
         EXPECT_EQ(state->GetChildByName("ShowInHighScores")->Text, "False") << i;
     }
     EXPECT_EQ(GameLog().find("Error"), std::string::npos) << GameLog();
+}
+
+// A damaged profile file is mended at the start, and the player told in a message box
+// instead of finding a player missing.
+TEST(ProfileStartUp, ADamagedProfileFileIsToldInAMessageBox)
+{
+    TShellRig rig;
+    fs::create_directories(rig.UserFolder());
+    const std::string text = "<PlayersListXML CurrentPlayer=\"0\">\r\n<Player Name=\"Anna\" />\r\n"
+                             "<Player Name=\"Boris\"><CurrentState></CurrentStat></Player>\r\n</PlayersListXML>\r\n";
+    rig.User.Write("Orvanta/Glimmora/players.dat", text);
+    auto engine = rig.Start();
+    engine->FormActivate();
+    for (int i = 0; i < 600 && engine->Shell.ScreenMode != TScreenMode::smTitle; ++i) {
+        rig.Clock.Advance(16);
+        engine->AppIdle();
+    }
+    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
+    EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with("The player file was damaged. 1 of 2 players were kept."))
+        << rig.Boxes.Boxes[0].Text;
+    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("players.dat.bad-1"), std::string::npos);
+    EXPECT_EQ(rig.UserFile("players.dat.bad-1"), text);
+    EXPECT_EQ(engine->Player.Name, "Anna");
+}
+
+// A profile file the game may not read is told, not shown as a title without a player.
+TEST(ProfileStartUp, AProfileFileThatCannotBeReadIsTold)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    TShellRig rig;
+    fs::create_directories(rig.UserFolder());
+    rig.User.Write("Orvanta/Glimmora/players.dat", "<PlayersListXML CurrentPlayer=\"0\" />\r\n");
+    fs::permissions(rig.UserFolder() / "players.dat", fs::perms::none);
+    auto engine = rig.Start();
+    engine->FormActivate();
+    for (int i = 0; i < 600 && engine->Shell.ScreenMode != TScreenMode::smTitle; ++i) {
+        rig.Clock.Advance(16);
+        engine->AppIdle();
+    }
+    fs::permissions(rig.UserFolder() / "players.dat", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
+    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("cannot be read"), std::string::npos) << rig.Boxes.Boxes[0].Text;
+    EXPECT_EQ(rig.UserFile("players.dat"), "<PlayersListXML CurrentPlayer=\"0\" />\r\n");
+}
+
+// A folder where the profiles go: the name typed cannot be kept, and the player is told
+// so instead of finding the name gone at the next start. The start-up's data with the name
+// window alone.
+TEST(ProfileStartUp, AProfileFileThatCannotBeWrittenIsToldNotHidden)
+{
+    TShellRig rig;
+    rig.Program.Write("data/Glimmora.li",
+                      "<QelInterface Version=\"1.0\"><o c=\"TQelForm\"><p n=\"Name\">WYourName</p>"
+                      "<p n=\"ParentName\">none</p><p n=\"Width\">400</p><p n=\"Height\">300</p></o>"
+                      "<o c=\"TQelEdit\"><p n=\"Name\">WYourName_EYourName</p><p n=\"ParentName\">WYourName</p>"
+                      "<p n=\"Width\">300</p><p n=\"Height\">40</p><p n=\"FontName\">QelUnicode</p></o>"
+                      "</QelInterface>");
+    fs::create_directories(rig.UserFolder() / "players.dat");
+    auto engine = rig.Start();
+    engine->FormActivate();
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            rig.Clock.Advance(16);
+            engine->AppIdle();
+        }
+    };
+    const auto* form = dynamic_cast<const TQelForm*>(engine->Interface()->GetObjectByName("WYourName"));
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 600 && !engine->Interface()->IsShown(form); ++i)
+        frames(1);
+    ASSERT_TRUE(engine->Interface()->IsShown(form)) << rig.UserFile("Glimmora.log");
+    engine->Interface()->SetObjectProperty("WYourName_EYourName", "Caption", "Ann");
+    // The OK button's script, as a click on it runs it.
+    engine->Interface()->AddScript("WYourName_BOk", "ExecMethod Method=\"WYourName_BOk_MouseUp\";");
+    engine->Interface()->RunScripts();
+    frames(2);
+    EXPECT_EQ(engine->Player.Name, "Ann");
+    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
+    EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with("The player could not be saved in")) << rig.Boxes.Boxes[0].Text;
+    EXPECT_TRUE(fs::is_directory(rig.UserFolder() / "players.dat"));
+    const std::string log = rig.UserFile("Glimmora.log");
+    EXPECT_NE(log.find("\"players.dat\" is not a file"), std::string::npos) << log;
+    EXPECT_NE(log.find("the profiles are not saved"), std::string::npos) << log;
 }
 
 // The game in this process, on the built game data: for what a script cannot see (a

@@ -88,6 +88,40 @@ TEST(Files, OnlyRegularFilesAreReadOrAppended)
 
 // Two savers of one file at once: each has a temporary file of its own, so neither fails
 // for the other's sake, and the file always holds one whole save.
+// A tool told to write to /dev/stdout replaced that link with a plain file: an output that
+// is a stream or a device is written into, and stays what it was.
+TEST(Files, OutputsThatAreNoFilesAreWrittenIntoNotReplaced)
+{
+    ::alarm(60);
+    TTempFolder folder;
+    const std::filesystem::path pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    std::filesystem::create_symlink(pipe, folder / "link");
+    for (const char* name : {"pipe", "link"}) {
+        std::string received;
+        std::thread reader([&] {
+            int fd = ::open(pipe.c_str(), O_RDONLY);
+            char buffer[256];
+            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+                received.append(buffer, static_cast<size_t>(n));
+            ::close(fd);
+        });
+        std::string error;
+        EXPECT_TRUE(WriteOutputFile(folder / name, std::string_view("printed\n"), &error)) << error;
+        reader.join();
+        EXPECT_EQ(received, "printed\n") << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
+
+    // A file, or a name not yet taken, is still replaced whole.
+    for (const char* name : {"new.txt", "new.txt"}) {
+        ASSERT_TRUE(WriteOutputFile(folder / name, std::string_view("whole")));
+        EXPECT_EQ(folder.Read(name), "whole");
+    }
+    ::alarm(0);
+}
+
 TEST(Files, ConcurrentAtomicWritersNeverFailOrTear)
 {
     TTempFolder folder;

@@ -71,21 +71,28 @@ TEST(ScrambleStream, KeyLengths)
 
 TEST(IsPlainText, Cases)
 {
-    const std::pair<std::string_view, bool> cases[] = {
-        {"", true},
-        {"a\r\nb", true},
-        {"a\nb", false},
-        {"\nstarts with LF", false},
-        {std::string_view("\0", 1), false},
-        {"\xC3\xA9", true},
-        {"tab\there\r", true},
-        {"bell\a", false},
+    // The shipped data needs CR LF; the player's own files may have LF alone, as a file
+    // edited on this system has.
+    struct TCase {
+        std::string_view Text;
+        bool Plain, AnyLineEnds;
+    } cases[] = {
+        {"", true, true},
+        {"a\r\nb", true, true},
+        {"a\nb", false, true},
+        {"\nstarts with LF", false, true},
+        {"a\r\nb\nc", false, true},
+        {std::string_view("\0", 1), false, false},
+        {"\xC3\xA9", true, true},
+        {"tab\there\r", true, true},
+        {"bell\a", false, false},
     };
-    for (const auto& [text, plain] : cases) {
-        TMemoryStream stream(text);
-        stream.SetPosition(text.size() / 2);
-        EXPECT_EQ(IsPlainText(stream), plain) << testing::PrintToString(std::string(text));
-        EXPECT_EQ(stream.Position(), text.size() / 2);
+    for (const TCase& c : cases) {
+        TMemoryStream stream(c.Text);
+        stream.SetPosition(c.Text.size() / 2);
+        EXPECT_EQ(IsPlainText(stream), c.Plain) << testing::PrintToString(std::string(c.Text));
+        EXPECT_EQ(IsPlainTextAnyLineEnds(stream), c.AnyLineEnds) << testing::PrintToString(std::string(c.Text));
+        EXPECT_EQ(stream.Position(), c.Text.size() / 2);
     }
 }
 

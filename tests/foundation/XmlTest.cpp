@@ -1,4 +1,6 @@
 // The XML dialect: reading passes, the writer's layout, selectors and the text helpers.
+#include "foundation/Clock.h"
+#include "foundation/QelLog.h"
 #include "foundation/QelParser.h"
 
 #include "tests/common/TempFolder.h"
@@ -293,5 +295,159 @@ TEST(XmlHelpers, XMLStrToFloatIgnoresTheLocale)
     EXPECT_DOUBLE_EQ(XMLStrToFloat("nan"), 0.0);
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
+
+
+// Hostile sizes and shapes: each would take the game down or hang it were the reader or
+// the writer to recurse or rescan per element.
+std::string Nested(size_t depth, std::string_view open = "<a>", std::string_view close = "</a>")
+{
+    std::string text;
+    text.reserve(depth * (open.size() + close.size()));
+    for (size_t i = 0; i < depth; ++i)
+        text += open;
+    for (size_t i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// An element chain built in memory, below whatever the reader would accept.
+void BuildChain(TQelXMLTag& top, size_t depth)
+{
+    TQelXMLTag* tag = &top;
+    for (size_t i = 0; i < depth; ++i)
+        tag = tag->AddChild("a");
+}
+
+size_t DepthOf(const TQelXMLTag& top)
+{
+    size_t depth = 0;
+    for (const TQelXMLTag* tag = &top; !tag->Children.empty(); tag = tag->Children.front().get())
+        ++depth;
+    return depth;
+}
+
+struct DepthCase {
+    const char* name;
+    size_t depth;
+};
+
+class XmlDepthLimit : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(XmlDepthLimit, DeeperThanTheLimitGivesAnEmptyDocument)
+{
+    const DepthCase& c = GetParam();
+    for (std::string_view leaf : {"", "<b/>"}) {
+        std::string text = Nested(c.depth);
+        text.insert(c.depth * 3, leaf);
+        TQelParser document;
+        document.LoadFromText(text);
+        const size_t depth = c.depth + (leaf.empty() ? 0 : 1);
+        const bool read = depth <= TQelParser::kMaxDepth;
+        EXPECT_EQ(document.LastError.empty(), read) << depth;
+        EXPECT_EQ(DepthOf(document), read ? depth : 0) << depth;
+        EXPECT_EQ(document.LastError.find("nested deeper") != std::string::npos, !read) << document.LastError;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, XmlDepthLimit,
+                         ::testing::Values(DepthCase{"One", 1}, DepthCase{"JustBelow", 255},
+                                           DepthCase{"AtTheLimit", 256}, DepthCase{"JustAbove", 257},
+                                           DepthCase{"HundredThousand", 100000}),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+TEST(XmlLimits, TheDepthLimitIsLogged)
+{
+    TManualClock clock;
+    TQelLog engine({}, clock, false);
+    engine.Enabled = true;
+    std::vector<std::string> lines;
+    engine.Listener = [&](const std::string& message) { lines.push_back(message); };
+    TQelLog* previous = EngineLog();
+    SetEngineLog(&engine);
+    TQelParser document;
+    document.LoadFromText(Nested(TQelParser::kMaxDepth + 1));
+    SetEngineLog(previous);
+    EXPECT_EQ(lines, std::vector<std::string>{"[TQelXMLTag.BuildTree] Elements nested deeper than 256"});
+}
+
+TEST(XmlLimits, DeepestReadableDocumentWritesBackAsItWasRead)
+{
+    TQelParser document;
+    document.LoadFromText(Nested(TQelParser::kMaxDepth, "<a x=\"1\">"));
+    const std::string written = document.SaveToString();
+    TQelParser again;
+    again.LoadFromText(written);
+    EXPECT_TRUE(again.LastError.empty());
+    EXPECT_EQ(DepthOf(again), TQelParser::kMaxDepth);
+    EXPECT_EQ(again.SaveToString(), written);
+    // The innermost element keeps its full indentation.
+    EXPECT_NE(written.find(std::string(TQelParser::kMaxDepth - 1, '\t') + "<a x=\"1\" />"), std::string::npos);
+}
+
+TEST(XmlLimits, DeepTreeInMemoryIsFreedWithoutRecursion)
+{
+    // Deep enough to overflow the stack were each element to free its children itself.
+    auto document = std::make_unique<TQelParser>();
+    BuildChain(*document, 200000);
+    EXPECT_EQ(DepthOf(*document), 200000u);
+    document.reset();
+}
+
+TEST(XmlLimits, DeepTreeInMemoryIsWrittenInSizeLinearInItsElements)
+{
+    // Indentation as deep as the tree would write depth squared tabs (5,000 elements gave
+    // 25 MB); past the limit every line is indented alike. Were it still the square of
+    // the depth, this would write 400 million tabs.
+    constexpr size_t kDepth = 20000;
+    TQelParser document;
+    BuildChain(document, kDepth);
+    document.GetChild(0)->SetText(std::string(100, 'x'));
+    const std::string written = document.SaveToString();
+    const size_t longestLine = TQelParser::kMaxDepth + std::string_view("</a>\r\n").size();
+    EXPECT_LE(written.size(), 2 * kDepth * longestLine + 200);
+    EXPECT_TRUE(written.starts_with("<a>\r\n" + std::string(100, 'x') + "\r\n\t<a>\r\n\t\t<a>"))
+        << written.substr(0, 200);
+    EXPECT_EQ(written.substr(written.size() - 6), "</a>\r\n");
+}
+
+TEST(XmlLimits, ManyLessThanSignsWithoutAnyGreaterThanAreDropped)
+{
+    // Each "<" used to search the rest of the text for its ">": a megabyte of them took
+    // seconds, four took minutes.
+    const std::pair<std::string_view, const char*> cases[] = {{"", "root\"x\""}, {"<a>", "root[a\"x\"]"}};
+    for (const auto& [head, tree] : cases) {
+        const std::string text = std::string(head) + std::string(1 << 20, '<') + "x";
+        TQelParser document;
+        document.LoadFromText(text);
+        EXPECT_TRUE(document.LastError.empty()) << head;
+        EXPECT_EQ(Dump(document), tree) << head;
+    }
+}
+
+struct DamageCase {
+    const char* name;
+    const char* text;
+    const char* damage;  // empty: read whole
+};
+
+class XmlDamage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(XmlDamage, StructureFaultsAreNotedAndTheTreeStillBuilt)
+{
+    TQelParser document;
+    document.LoadFromText(GetParam().text);
+    EXPECT_EQ(document.Damage, GetParam().damage);
+    EXPECT_TRUE(document.LastError.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, XmlDamage,
+    ::testing::Values(DamageCase{"Whole", "<a><b>t</b><c/></a>", ""},
+                      DamageCase{"WholeWithHead", "<?xml v=\"1\"?><a><b></b ></a>", ""},
+                      DamageCase{"ClosingNamesAnother", "<a><b></c></a>", "\"</c>\" closes \"<b>\""},
+                      DamageCase{"SurplusClosing", "<a/></x>", "\"</x>\" closes no element"},
+                      DamageCase{"LeftOpen", "<a><b></b>", "\"<a>\" is never closed"},
+                      DamageCase{"FirstFaultNamed", "<a></b></c>", "\"</b>\" closes \"<a>\""}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace

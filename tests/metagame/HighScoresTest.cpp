@@ -40,21 +40,21 @@ TEST(HighScoreList, FileIsOneRotatedLinePerFinishedGame)
     THighScoreList list;
     list.AddHighScore("Ann", 1200);
     list.Entries.push_back({"Running", 50, true});
-    list.AddHighScore("Zo\xC3\xAB \"Z\" & <co>", -7);
-    list.AddHighScore("my score=", -9);  // the score is not read from inside the name
+    list.AddHighScore("Zo\xC3\xAB \"Z\" & <co>", 9);
+    list.AddHighScore("my score=", 7);  // the score is not read from inside the name
     ASSERT_TRUE(list.SaveHighScores(path));
 
     const std::string text = ReadText(path);
     EXPECT_EQ(text, ShiftTextUp("<High name=\"Ann\" score=\"1200\" />") + "\r\n" +
-                        ShiftTextUp("<High name=\"Zo\xC3\xAB &quot;Z&quot; &amp; &lt;co&gt;\" score=\"-7\" />") +
-                        "\r\n" + ShiftTextUp("<High name=\"my score=\" score=\"-9\" />") + "\r\n");
+                        ShiftTextUp("<High name=\"Zo\xC3\xAB &quot;Z&quot; &amp; &lt;co&gt;\" score=\"9\" />") +
+                        "\r\n" + ShiftTextUp("<High name=\"my score=\" score=\"7\" />") + "\r\n");
 
     THighScoreList loaded;
     loaded.LoadHighScores(path);
     ASSERT_EQ(loaded.Entries.size(), 3u);
     EXPECT_EQ(loaded.Entries[0], (THighScore{"Ann", 1200, false}));
-    EXPECT_EQ(loaded.Entries[1], (THighScore{"Zo\xC3\xAB \"Z\" & <co>", -7, false}));
-    EXPECT_EQ(loaded.Entries[2], (THighScore{"my score=", -9, false}));
+    EXPECT_EQ(loaded.Entries[1], (THighScore{"Zo\xC3\xAB \"Z\" & <co>", 9, false}));
+    EXPECT_EQ(loaded.Entries[2], (THighScore{"my score=", 7, false}));
 
     // An empty table writes an empty file.
     ASSERT_TRUE(THighScoreList{}.SaveHighScores(path));
@@ -75,8 +75,8 @@ TEST(HighScoreList, LinesThatAreNoEntryAreSkipped)
     list.Entries.push_back({"old", 1, false});
     list.LoadHighScores(path);
     ASSERT_EQ(list.Entries.size(), 2u);
-    EXPECT_EQ(list.Entries[0].Name, "A");
-    EXPECT_EQ(list.Entries[1].Name, "E");
+    EXPECT_EQ(list.Entries[0].Name, "E");  // read in score order
+    EXPECT_EQ(list.Entries[1].Name, "A");
 
     list.LoadHighScores(folder.Path / "missing.dat");
     EXPECT_TRUE(list.Entries.empty());
@@ -96,7 +96,8 @@ TEST(HighScoreList, EntriesAreHeldToTheNameLengthAndTheMoneyRange)
         {"as given", "Ann", 1200, {"Ann", 1200, false}},
         {"a long name is cut", twenty + "tail", 5, {twenty, 5, false}},
         {"beyond the money range", "Big", int64_t{INT32_MAX} + 10, {"Big", kMaxMoney, false}},
-        {"below it", "Debt", INT64_MIN, {"Debt", -kMaxMoney, false}},
+        {"below it", "Debt", INT64_MIN, {"Debt", 0, false}},
+        {"below zero: no game ends in debt", "Owed", -50, {"Owed", 0, false}},
     };
     TScratchFolder folder;
     const fs::path path = folder.Path / "HighScores.dat";
@@ -112,6 +113,26 @@ TEST(HighScoreList, EntriesAreHeldToTheNameLengthAndTheMoneyRange)
             EXPECT_EQ(list.Entries[0], c.Kept) << c.Why;
         }
     }
+}
+
+// A file edited by hand, or written by an older table, may hold its lines in any order.
+TEST(HighScoreList, FileIsReadInScoreOrder)
+{
+    TScratchFolder folder;
+    const fs::path path = folder.Path / "HighScores.dat";
+    std::string text;
+    for (const char* line : {"<High name=\"C\" score=\"100\" />", "<High name=\"A\" score=\"300\" />",
+                             "<High name=\"D\" score=\"-5\" />", "<High name=\"B1\" score=\"200\" />",
+                             "<High name=\"B2\" score=\"200\" />"})
+        text += ShiftTextUp(line) + "\r\n";
+    ASSERT_TRUE(WriteFileAtomic(path, text));
+    THighScoreList list;
+    const THighScoresRead read = list.LoadHighScores(path);
+    EXPECT_TRUE(read.Read);
+    EXPECT_EQ(read.NoMoney, 1);
+    std::vector<THighScore> expected{
+        {"A", 300, false}, {"B1", 200, false}, {"B2", 200, false}, {"C", 100, false}, {"D", 0, false}};
+    EXPECT_EQ(list.Entries, expected);
 }
 
 class HighScoresTest : public ::testing::Test {
@@ -166,6 +187,52 @@ TEST_F(HighScoresTest, TableShowsFinishedGamesAndTheMoneyOfPlayingProfiles)
     file.LoadHighScores(scores.Path());
     ASSERT_EQ(file.Entries.size(), 2u);
     EXPECT_EQ(file.Entries[1].Name, "Newcomer");
+}
+
+// Finishing the game without opening the table first used to write the new entry alone.
+TEST_F(HighScoresTest, FinishedGameIsAddedToTheScoresOnDisk)
+{
+    THighScoreList earlier;
+    for (auto [name, score] : {std::pair{"First", 900}, {"Second", 500}, {"Third", 100}})
+        earlier.AddHighScore(name, score);
+    ASSERT_TRUE(earlier.SaveHighScores(scores.Path()));
+
+    ASSERT_TRUE(scores.List.Entries.empty());
+    EXPECT_TRUE(scores.AddFinishedGame("Winner", 600));
+    THighScoreList file;
+    file.LoadHighScores(scores.Path());
+    std::vector<THighScore> expected{
+        {"First", 900, false}, {"Winner", 600, false}, {"Second", 500, false}, {"Third", 100, false}};
+    EXPECT_EQ(file.Entries, expected);
+
+    // A table in memory that is older than the file does not stand in for it either.
+    scores.List.Entries = {{"Stale", 50, false}};
+    EXPECT_TRUE(scores.AddFinishedGame("Late", 50));
+    file.LoadHighScores(scores.Path());
+    EXPECT_EQ(file.Entries.size(), 5u);
+    EXPECT_EQ(file.Entries.back(), (THighScore{"Late", 50, false}));
+}
+
+TEST_F(HighScoresTest, OddLinesAndNegativeScoresAreLogged)
+{
+    ASSERT_TRUE(WriteFileAtomic(scores.Path(), ShiftTextUp("<High name=\"Owed\" score=\"-70\" />") + "\r\njunk\r\n"));
+    EXPECT_TRUE(scores.Load());
+    EXPECT_EQ(scores.List.Entries, (std::vector<THighScore>{{"Owed", 0, false}}));
+    ASSERT_EQ(logs.GameLines.size(), 2u);
+    EXPECT_NE(logs.GameLines[0].find("1 line(s)"), std::string::npos) << logs.GameLines[0];
+    EXPECT_NE(logs.GameLines[1].find("below zero"), std::string::npos) << logs.GameLines[1];
+}
+
+// A table that cannot be read is not replaced by one holding the new score alone.
+TEST_F(HighScoresTest, UnreadableTableIsLeftAsItIs)
+{
+    fs::create_directory(folder.Path / "HighScores.dat");
+    EXPECT_FALSE(scores.AddFinishedGame("Winner", 600));
+    EXPECT_TRUE(fs::is_directory(folder.Path / "HighScores.dat"));
+    ASSERT_FALSE(logs.GameLines.empty());
+    EXPECT_NE(logs.GameLines[0].find("Error LoadHighScores: \"HighScores.dat\" cannot be read"), std::string::npos)
+        << logs.GameLines[0];
+    EXPECT_NE(logs.GameLines.back().find("\"Winner\" (600) is not added"), std::string::npos) << logs.GameLines.back();
 }
 
 TEST_F(HighScoresTest, ClearingEmptiesTheFileAndHidesEveryProfile)

@@ -12,6 +12,7 @@
 #include "metagame/Shop.h"
 
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +40,6 @@ protected:
         for (int day = 1; day <= 7; ++day)
             widgets.Captions["WResource_LDay" + std::to_string(day)] = "Day " + std::to_string(day);
         widgets.Captions["WResource_LDay3Long"] = "Wednesday";
-        file.DateStamp = [] { return std::string("20240102-030405"); };
     }
 
     fs::path PlayersPath() const { return folder.Path / "players.dat"; }
@@ -263,39 +263,282 @@ TEST_F(PlayersFileTest, CurrentPlayerIndexIsChecked)
     EXPECT_EQ(widgets.Last("WYourName_EYourName", "Caption"), "");
 }
 
-// A damaged file must never cost the player their profiles: it is kept under a dated
+// A damaged file must never cost the player their profiles: it is kept under a numbered
 // name, the game goes on as if there were no file, and the next profile starts a new one.
 TEST_F(PlayersFileTest, DamagedFileIsMovedAsideNeverDeleted)
 {
     const std::string damaged[] = {
-        std::string("\x01\x02garbage\x00\xFF", 12),                                       // scrambled noise
-        "<PlayersListXML CurrentPlayer=\"0\">\n<Player Name=\"A\" />\n</PlayersListXML>\n",  // LF line ends
-        "",                                                                                 // truncated to nothing
-        "<Something>\r\n</Something>\r\n",                                                  // a foreign file
+        std::string("\x01\x02garbage\x00\xFF", 12),  // scrambled noise
+        "",                                             // truncated to nothing
+        "<Something>\r\n</Something>\r\n",             // a foreign file
     };
     for (const std::string& text : damaged) {
         TScratchFolder scratch;
         TCapturedLogs captured;
         TPlayersFile profiles(scratch.Path, captured.game, widgets, episods, shop);
-        profiles.DateStamp = [] { return std::string("20240102-030405"); };
         WriteText(scratch.Path / "players.dat", text);
         TPlayer p;
         p.Name = "Anna";
         EXPECT_EQ(profiles.LoadPlayer(p), TLoadResult::SetAside);
         EXPECT_TRUE(p.Name.empty());
         EXPECT_TRUE(p.NoPlayersFile);
-        EXPECT_EQ(scratch.Files(), std::vector<std::string>{"players.dat.bad-20240102-030405"});
-        EXPECT_EQ(ReadText(scratch.Path / "players.dat.bad-20240102-030405"), text);
+        EXPECT_EQ(scratch.Files(), std::vector<std::string>{"players.dat.bad-1"});
+        EXPECT_EQ(ReadText(scratch.Path / "players.dat.bad-1"), text);
         ASSERT_EQ(captured.GameLines.size(), 1u);
         EXPECT_TRUE(captured.GameLines[0].starts_with("Error LoadPlayer: \"players.dat\" "));
-        EXPECT_NE(captured.GameLines[0].find("players.dat.bad-20240102-030405"), std::string::npos);
+        EXPECT_NE(captured.GameLines[0].find("players.dat.bad-1"), std::string::npos);
+        auto damage = profiles.TakeDamage();
+        ASSERT_TRUE(damage.has_value());
+        EXPECT_EQ(damage->Kept, 0);
+        EXPECT_FALSE(profiles.TakeDamage().has_value());  // told once
 
-        // A second damaged file on the same second gets a name of its own.
+        // A second damaged file gets the first free number.
         WriteText(scratch.Path / "players.dat", text);
         EXPECT_EQ(profiles.LoadPlayer(p), TLoadResult::SetAside);
-        EXPECT_EQ(scratch.Files(), (std::vector<std::string>{"players.dat.bad-20240102-030405",
-                                                            "players.dat.bad-20240102-030405-2"}));
+        EXPECT_EQ(scratch.Files(), (std::vector<std::string>{"players.dat.bad-1", "players.dat.bad-2"}));
     }
+}
+
+// A file edited on this system has LF line ends; it was taken for a scrambled one.
+TEST_F(PlayersFileTest, PlainFileWithLfLineEndsLoads)
+{
+    WriteText(PlayersPath(), "<PlayersListXML CurrentPlayer=\"0\">\n<Player Name=\"A\"><CurrentState>"
+                             "<CurrentScore>7</CurrentScore></CurrentState></Player>\n</PlayersListXML>\n");
+    ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+    EXPECT_EQ(player.Name, "A");
+    EXPECT_EQ(player.CurrentScore, 7);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"players.dat"});
+    EXPECT_TRUE(logs.GameLines.empty());
+}
+
+class DamagedProfilesTest : public PlayersFileTest {
+protected:
+    // Three profiles, each with its own money and shop, Boris current.
+    void CreateThree()
+    {
+        for (auto [name, money] : {std::pair{"Anna", 100}, {"Boris", 200}, {"Clara", 300}}) {
+            TPlayer p;
+            p.Name = name;
+            ASSERT_EQ(file.MakeNewPlayersFile(p), TProfileResult::Done);
+            p.CurrentScore = money;
+            p.CurrentEpisod = money / 100;
+            ASSERT_EQ(file.SavePlayerState(p, TSaveMode::Full), TProfileResult::Done);
+        }
+        TPlayer boris;
+        ASSERT_EQ(file.SelectPlayer(boris, "Boris"), TProfileResult::Done);
+    }
+
+    std::vector<std::string> Names()
+    {
+        std::vector<std::string> names;
+        for (const TPlayerRow& row : file.FillPlayersGrid().Rows)
+            names.push_back(row.Name + " " + row.Score);
+        return names;
+    }
+
+    // Loads the damaged file and checks what every damage must give: the file kept as it
+    // was, a new one with the profiles that read whole, a log line, the damage told.
+    void LoadDamaged(const std::string& stored, int found, std::vector<std::string> kept, const std::string& current)
+    {
+        logs.GameLines.clear();
+        ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+        EXPECT_EQ(player.Name, current);
+        EXPECT_EQ(folder.Files(), (std::vector<std::string>{"players.dat", "players.dat.bad-1"}));
+        EXPECT_EQ(ReadText(folder.Path / "players.dat.bad-1"), stored);
+        EXPECT_EQ(Names(), kept);
+        ASSERT_EQ(logs.GameLines.size(), 1u);
+        EXPECT_NE(logs.GameLines[0].find("moved aside as \"players.dat.bad-1\"; " + std::to_string(kept.size()) +
+                                         " of " + std::to_string(found) + " profiles kept"),
+                  std::string::npos)
+            << logs.GameLines[0];
+        auto damage = file.TakeDamage();
+        ASSERT_TRUE(damage.has_value());
+        EXPECT_EQ(damage->MovedTo.filename(), "players.dat.bad-1");
+        EXPECT_EQ(damage->Found, found);
+        EXPECT_EQ(damage->Kept, static_cast<int>(kept.size()));
+        // The mended file reads whole from then on.
+        ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+        EXPECT_FALSE(file.TakeDamage().has_value());
+    }
+};
+
+// One byte of the scrambled file changed: the profile after the damage used to vanish
+// into the damaged one, and the first save wrote the loss over the original.
+TEST_F(DamagedProfilesTest, OneChangedByteCostsOnlyTheProfileItHits)
+{
+    CreateThree();
+    const std::string plain = PlainText();
+    const size_t close = plain.find("</Player>", plain.find("Boris"));
+    ASSERT_NE(close, std::string::npos);
+    // Byte j of a scrambled block holds bit j of each of its eight bytes: bit 5 of Boris's
+    // "</Playe" turns its tag into text.
+    std::string stored = ReadText(PlayersPath());
+    stored[close / 8 * 8 + 5] = static_cast<char>(stored[close / 8 * 8 + 5] ^ 0xF0);
+    WriteText(PlayersPath(), stored);
+
+    // An operation before the load leaves the damaged file alone.
+    TPlayer boris;
+    boris.Name = "Boris";
+    EXPECT_EQ(file.SavePlayerState(boris, TSaveMode::Full), TProfileResult::Failed);
+    EXPECT_EQ(ReadText(PlayersPath()), stored);
+    ASSERT_FALSE(logs.GameLines.empty());
+    EXPECT_NE(logs.GameLines.back().find("left unchanged"), std::string::npos) << logs.GameLines.back();
+
+    LoadDamaged(stored, 3, {"Anna 100", "Clara 300"}, "Anna");
+}
+
+struct TDamageCase {
+    const char* Why;
+    const char* From;
+    const char* To;
+    int Found;
+    std::vector<std::string> Kept;
+    const char* Current;
+};
+
+class DamagedTags : public DamagedProfilesTest, public ::testing::WithParamInterface<TDamageCase> {};
+
+TEST_P(DamagedTags, EveryProfileThatReadsWholeIsKept)
+{
+    const TDamageCase& c = GetParam();
+    CreateThree();
+    std::string plain = PlainText();
+    const size_t at = plain.find(c.From);
+    ASSERT_NE(at, std::string::npos) << c.From;
+    plain.replace(at, std::string_view(c.From).size(), c.To);
+    WriteText(PlayersPath(), plain);
+    LoadDamaged(plain, c.Found, c.Kept, c.Current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, DamagedTags,
+    ::testing::Values(
+        TDamageCase{"ListTagOfTheHead", "<PlayersListXML", "<PlayersLis?XML", 3,
+                    {"Anna 100", "Boris 200", "Clara 300"}, "Boris"},
+        TDamageCase{"ValueTagOfTheFirst", "<CurrentScore>100", "<CurrentScorE>100", 3, {"Boris 200", "Clara 300"},
+                    "Boris"},
+        TDamageCase{"ClosingTagOfTheCurrent", "</CurrentState>\r\n\t</Player>\r\n\t<Player Name=\"Clara\"",
+                    "</CurrentStat>\r\n\t</Player>\r\n\t<Player Name=\"Clara\"", 3, {"Anna 100", "Clara 300"},
+                    "Anna"},
+        TDamageCase{"OpeningTagOfTheLast", "<Player Name=\"Clara\"", "<Plbyer Name=\"Clara\"", 2,
+                    {"Anna 100", "Boris 200"}, "Boris"},
+        TDamageCase{"NameOfTheFirst", "<Player Name=\"Anna\"", "<Player Nome=\"Anna\"", 3,
+                    {"Boris 200", "Clara 300"}, "Boris"}),
+    [](const auto& c) { return std::string(c.param.Why); });
+
+// Two profiles of one name (an edited file, or two long names cut alike): the second
+// could never be chosen, every lookup finding the first.
+TEST_F(PlayersFileTest, ProfilesOfOneNameCanEachBeChosen)
+{
+    const std::string twenty(kMaxPlayerNameLength, 'n');
+    WriteText(PlayersPath(), "<PlayersListXML CurrentPlayer=\"0\">\r\n"
+                             "<Player Name=\"Anna\"><CurrentState><CurrentScore>1</CurrentScore></CurrentState>"
+                             "</Player>\r\n<Player Name=\"Anna\"><CurrentState><CurrentScore>2</CurrentScore>"
+                             "</CurrentState></Player>\r\n"
+                             "<Player Name=\"" + twenty + "x\" />\r\n<Player Name=\"" + twenty + "y\" />\r\n"
+                             "</PlayersListXML>\r\n");
+    ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+    EXPECT_EQ(logs.GameLines,
+              std::vector<std::string>{"Error LoadPlayer: 2 profile(s) had a name taken by an earlier one and are "
+                                       "shown numbered, the first as \"Anna\" -> \"Anna 2\""});
+    std::vector<std::string> names;
+    for (const TPlayerRow& row : file.FillPlayersGrid().Rows)
+        names.push_back(row.Name);
+    const std::string second = twenty.substr(0, kMaxPlayerNameLength - 2) + " 2";
+    EXPECT_EQ(names, (std::vector<std::string>{"Anna", "Anna 2", twenty, second}));
+    ASSERT_EQ(file.SelectPlayer(player, "Anna 2"), TProfileResult::Done);
+    EXPECT_EQ(player.CurrentScore, 2);
+    ASSERT_EQ(file.SelectPlayer(player, second), TProfileResult::Done);
+    EXPECT_EQ(player.Name, second);
+}
+
+// A hostile file of one name many times over: every profile gets a number of its own, in
+// one pass (searching the names taken for each number would take hours here).
+TEST_F(PlayersFileTest, ManyProfilesOfOneNameAreNumberedInOnePass)
+{
+    constexpr int kProfiles = 5000;
+    std::string text = "<PlayersListXML CurrentPlayer=\"0\">\r\n";
+    for (int i = 0; i < kProfiles; ++i)
+        text += "<Player Name=\"Ann\" />\r\n";
+    WriteText(PlayersPath(), text + "</PlayersListXML>\r\n");
+    ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+    const TPlayersGrid grid = file.FillPlayersGrid();
+    ASSERT_EQ(grid.Rows.size(), static_cast<size_t>(kProfiles));
+    EXPECT_EQ(logs.GameLines.size(), 1u);
+    EXPECT_EQ(grid.Rows[1].Name, "Ann 2");
+    EXPECT_EQ(grid.Rows.back().Name, "Ann " + std::to_string(kProfiles));
+}
+
+TEST_F(PlayersFileTest, NegativeMoneyAndShopNumbersAreHeldAtZeroAndLogged)
+{
+    WriteText(PlayersPath(), "<PlayersListXML CurrentPlayer=\"0\">\r\n<Player Name=\"A\"><CurrentState>"
+                             "<CurrentScore>-50</CurrentScore><TotalScore>-3</TotalScore><PrevScore>-4</PrevScore>"
+                             "<CurrentEpisod>-2</CurrentEpisod><CurrentLevel>1</CurrentLevel>"
+                             "</CurrentState></Player>\r\n</PlayersListXML>\r\n");
+    ASSERT_EQ(file.LoadPlayer(player), TLoadResult::Loaded);
+    EXPECT_EQ(player.CurrentScore, 0);
+    EXPECT_EQ(player.TotalScore, -3);  // a score, no money
+    EXPECT_EQ(player.PrevScore, 0);
+    EXPECT_EQ(player.CurrentEpisod, 0);
+    EXPECT_EQ(player.CurrentLevel, 1);
+    EXPECT_EQ(logs.GameLines,
+              (std::vector<std::string>{"Error LoadPlayer: \"A\" has CurrentScore -50; held at 0",
+                                        "Error LoadPlayer: \"A\" has PrevScore -4; held at 0",
+                                        "Error LoadPlayer: \"A\" has CurrentEpisod -2; held at 0"}));
+    EXPECT_EQ(file.FillPlayersGrid().Rows[0].Score, "0");
+}
+
+// Something other than a file where the profiles go: the load says so in the log, and a
+// name typed then is reported not saved, never saved in appearance only.
+TEST_F(PlayersFileTest, WrongKindOfFileIsLoggedAndTheSaveReportedFailed)
+{
+    struct TKind {
+        const char* Name;
+        std::function<void(const fs::path&)> Make;
+        TProfileResult Saved;
+    } kinds[] = {
+        {"folder", [](const fs::path& path) { fs::create_directory(path); }, TProfileResult::Failed},
+        // The link points nowhere: the new file takes its place, the link's name is all it had.
+        {"link to nothing", [](const fs::path& path) { fs::create_symlink("nowhere", path); }, TProfileResult::Done},
+    };
+    for (const auto& [kind, make, saved] : kinds) {
+        TScratchFolder scratch;
+        TCapturedLogs captured;
+        TPlayersFile profiles(scratch.Path, captured.game, widgets, episods, shop);
+        make(scratch.Path / "players.dat");
+        TPlayer p;
+        EXPECT_EQ(profiles.LoadPlayer(p), TLoadResult::NoFile) << kind;
+        ASSERT_EQ(captured.GameLines.size(), 1u) << kind;
+        EXPECT_NE(captured.GameLines[0].find("is not a file"), std::string::npos) << captured.GameLines[0];
+        p.Name = "Anna";
+        EXPECT_EQ(profiles.MakeNewPlayersFile(p), saved) << kind;
+        EXPECT_EQ(captured.GameLines.back().find("the profiles are not saved") != std::string::npos,
+                  saved == TProfileResult::Failed)
+            << kind;
+        EXPECT_EQ(fs::is_regular_file(scratch.Path / "players.dat"), saved == TProfileResult::Done) << kind;
+    }
+}
+
+// A file the game may not read is no damaged file: it is left where and as it is, the
+// load and every save say so in the game log, and none reports success.
+TEST_F(PlayersFileTest, AFileThatMayNotBeReadIsLoggedAndLeftAlone)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    CreateTwo();
+    const std::string stored = ReadText(PlayersPath());
+    fs::permissions(PlayersPath(), fs::perms::none);
+    logs.GameLines.clear();
+    EXPECT_EQ(file.LoadPlayer(player), TLoadResult::Failed);
+    ASSERT_EQ(logs.GameLines.size(), 1u);
+    EXPECT_NE(logs.GameLines[0].find("the profiles are left as they are"), std::string::npos) << logs.GameLines[0];
+    player.Name = "Cleo";
+    EXPECT_EQ(file.MakeNewPlayersFile(player), TProfileResult::Failed);
+    EXPECT_EQ(file.AddNewPlayer("Dora"), TProfileResult::Failed);
+    EXPECT_EQ(logs.GameLines.size(), 3u);
+    fs::permissions(PlayersPath(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(PlayersPath()), stored);
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"players.dat"});
 }
 
 TEST_F(PlayersFileTest, OtherOperationsOnADamagedFileFailWithTheErrorChain)

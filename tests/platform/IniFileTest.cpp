@@ -59,6 +59,57 @@ TEST(IniFile, WritesChangeOnlyTheirKeys)
               "[Other]\r\nA=1\r\nB=2\r\n[New]\r\nC=3\r\n");
 }
 
+// A file cut short or overwritten in part says so, and keeps every key before the damage.
+TEST(IniFile, DamageIsNotedAndTheWholeKeysKept)
+{
+    struct TCase {
+        const char* What;
+        const char* Text;
+        bool EndsMidLine;
+        int Unreadable;
+        const char* Volume;  // "" when the key is not there
+    } cases[] = {
+        {"whole", "[Options]\r\nSoundVolume=33\r\n", false, 0, "33"},
+        {"whole with LF", "[Options]\nSoundVolume=33\n", false, 0, "33"},
+        {"empty", "", false, 0, ""},
+        {"cut in a key", "[Options]\r\nSoundVolume=33\r\nMusicVol", true, 1, "33"},
+        {"cut in a value", "[Options]\r\nSoundVolume=33\r\nMusicVolume=2", true, 0, "33"},
+        {"cut in a section", "[Options]\r\nSoundVolume=33\r\n[Oth", true, 1, "33"},
+        {"junk lines", "[Options]\r\nSoundVolume=33\r\n\x01#\x02\r\nzz\r\n", false, 2, "33"},
+    };
+    for (const TCase& c : cases) {
+        const TIniFile ini(c.Text);
+        EXPECT_EQ(ini.EndsMidLine(), c.EndsMidLine) << c.What;
+        EXPECT_EQ(ini.UnreadableLines(), c.Unreadable) << c.What;
+        EXPECT_EQ(ini.Damaged(), c.EndsMidLine || c.Unreadable > 0) << c.What;
+        EXPECT_EQ(ini.ReadString("Options", "SoundVolume", ""), c.Volume) << c.What;
+    }
+
+    TTempFolder folder;
+    folder.Write("options.cfg", "[Options]\r\nSoundVolume=33\r\nx\r\nMusicVol");
+    std::string error;
+    EXPECT_EQ(TIniFile::Load(folder / "options.cfg", &error).ReadInteger("Options", "SoundVolume", 0), 33);
+    EXPECT_EQ(error, "\"options.cfg\" is damaged (2 line(s) that are no key and it ends inside a line); the keys "
+                     "that read whole are kept");
+}
+
+// A link to another program's file is read, said so, and saved as a file of its own: the
+// target is never written.
+TEST(IniFile, ALinkIsReadAndReplacedByAFileOfItsOwn)
+{
+    TTempFolder folder;
+    folder.Write("other.txt", "secret=1\n[Options]\nSoundVolume=12\n");
+    std::filesystem::create_symlink(folder / "other.txt", folder / "options.cfg");
+    std::string error;
+    TIniFile ini = TIniFile::Load(folder / "options.cfg", &error);
+    EXPECT_EQ(ini.ReadInteger("Options", "SoundVolume", 0), 12);
+    EXPECT_NE(error.find("\"options.cfg\" is a link to"), std::string::npos) << error;
+    ini.Write("Options", "SoundVolume", "30");
+    ASSERT_TRUE(ini.Save(folder / "options.cfg"));
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "options.cfg"));
+    EXPECT_EQ(folder.Read("other.txt"), "secret=1\n[Options]\nSoundVolume=12\n");
+}
+
 TEST(IniFile, SavesThroughATemporaryFileAndLoadsBack)
 {
     TTempFolder folder;

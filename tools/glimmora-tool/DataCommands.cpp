@@ -61,8 +61,8 @@ static int Xml(const TToolCommand& self, const std::vector<std::string>& args)
     document.LoadFromFile(args[0]);
     if (!document.LastError.empty())
         return ToolFail(document.LastError);
-    document.SaveToFile(args[1]);
-    return 0;
+    const std::string text = document.SaveToString();
+    return ToolWriteFile(args[1], std::vector<uint8_t>(text.begin(), text.end())) ? 0 : 1;
 }
 
 void AddDataCommands(std::vector<TToolCommand>& commands)

@@ -35,7 +35,7 @@ bool ToolReadFile(const std::string& path, std::vector<uint8_t>& bytes)
 bool ToolWriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     std::string error;
-    if (!WriteFileAtomic(path, bytes, &error)) {
+    if (!WriteOutputFile(path, bytes, &error)) {
         ToolFail(error);
         return false;
     }

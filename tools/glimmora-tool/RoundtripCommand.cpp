@@ -91,10 +91,15 @@ int Roundtrip(const TToolCommand& self, const std::vector<std::string>& args)
     if (!written)
         return ToolFail(o.Level + " holds no level");
     std::string error;
-    if (!WriteFileAtomic(o.Out, *written, &error))
+    if (!WriteOutputFile(o.Out, *written, &error))
         return ToolFail(error);
 
     std::optional<std::vector<uint8_t>> back = ReadFileBytes(o.Out);
+    // An output that is no file (a pipe, a terminal) cannot be read back: what was written
+    // to it is read instead.
+    std::error_code ec;
+    if (!back && !std::filesystem::is_regular_file(o.Out, ec))
+        back.emplace(written->begin(), written->end());
     tLevel second(links);
     second.FileName = o.Out;
     if (!back || !ReadLevel(second, std::string(back->begin(), back->end())))
