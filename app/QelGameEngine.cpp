@@ -104,7 +104,10 @@ TQelGameEngine::TQelGameEngine(const TPlatformServices& platform, TSetup setup)
 
 TQelGameEngine::~TQelGameEngine()
 {
-    SaveOptions();
+    // A window closed the usual way saved its options already; one torn down without a
+    // close (a test, a failed start) saves them here, once.
+    if (!closed_)
+        SaveOptions();
     // The fixed order of release: surface engine and display objects, archive and resource
     // list, screen effects and loaded image names, sounds and the audio library, string
     // lists, interface engine, font engine. The engines still to come take their places.
@@ -475,6 +478,7 @@ void TQelGameEngine::FormClose()
     if (terminated_)
         return;
     SaveOptions();
+    closed_ = true;
     terminated_ = true;
 }
 

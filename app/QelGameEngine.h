@@ -250,6 +250,7 @@ private:
     bool firstActivationDone_ = false;
     bool active_ = true;
     bool terminated_ = false;
+    bool closed_ = false;  // closed by the window: its options are saved
     int exitCode_ = 0;
     std::optional<bool> systemCursorShown_;
 };

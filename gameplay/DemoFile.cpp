@@ -95,7 +95,8 @@ bool WriteDemoLines(const std::filesystem::path& path, const std::vector<std::st
     std::string text;
     for (const std::string& line : lines)
         text += line + "\r\n";
-    return WriteFileAtomic(path, std::string_view(text), error);
+    // A file is replaced whole; a pipe or a terminal (the tool's recordings) is written into.
+    return WriteOutputFile(path, std::string_view(text), error);
 }
 
 void TDemoCursor::Restart(int64_t now)

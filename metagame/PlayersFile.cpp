@@ -671,8 +671,7 @@ TPlayersGrid TPlayersFile::FillPlayersGrid()
             const TQelXMLTag* episod = state ? state->GetChildByName("CurrentEpisod") : nullptr;
             if (level && episod) {
                 row.DayCaption = GetLevelLabel(widgets_, LeadingInt(level->Text), true);
-                row.ShopName = GetCaption(widgets_, "WResource_LShopName") +
-                               IntToStr(static_cast<int64_t>(LeadingInt(episod->Text)) + 1);
+                row.ShopName = GetShopName(widgets_, std::max(LeadingInt(episod->Text), 0));
             } else {
                 row.DayCaption = GetLevelLabel(widgets_, 0, true);
                 row.ShopName = GetCaption(widgets_, "WResource_LShopName1");

@@ -128,7 +128,12 @@ std::optional<std::string> ReadSettingValue(const fs::path& file, std::string_vi
 bool WriteSettingValue(const fs::path& file, std::string_view section, std::string_view key, std::string_view value,
                        std::string* error)
 {
-    std::vector<std::string> lines = SplitLines(ReadWholeFile(file));
+    // Only a file of the game's own is carried over: a link or anything else in its place
+    // would have its target's text copied into the game's settings. The game writes a file
+    // of its own there instead, and the target is left alone.
+    std::error_code ec;
+    const bool own = fs::is_regular_file(fs::symlink_status(file, ec));
+    std::vector<std::string> lines = own ? SplitLines(ReadWholeFile(file)) : std::vector<std::string>{};
     const std::string keyLine = std::string(key) + "=" + std::string(value);
     bool inSection = false;
     bool done = false;

@@ -86,6 +86,20 @@ TEST(LanguageSetting, IsWrittenAsItsOwnKeyAndKeepsTheOtherLines)
     EXPECT_EQ(folder.Read("settings.cfg"), "; kept\r\n[Other]\r\nLangStr=xxx\r\n[Software\\Orvanta\\Glimmora]\r\nLangStr=rus\r\n");
 }
 
+// A settings file that is a link to another file: the game writes a file of its own in the
+// link's place, and neither copies the target's text nor changes the target.
+TEST(LanguageSetting, ALinkedFileIsReplacedByTheGamesOwnAndItsTargetIsLeftAlone)
+{
+    TTempFolder folder;
+    const fs::path target = folder.Write("elsewhere.txt", "private text\n");
+    const fs::path file = folder.Path() / "settings.cfg";
+    fs::create_symlink(target, file);
+    ASSERT_TRUE(WriteSettingValue(file, kSettingsSection, "LangStr", "deu"));
+    EXPECT_FALSE(fs::is_symlink(file));
+    EXPECT_EQ(folder.Read("settings.cfg"), "[Software\\Orvanta\\Glimmora]\r\nLangStr=deu\r\n");
+    EXPECT_EQ(folder.Read("elsewhere.txt"), "private text\n");
+}
+
 // ---- The language window on a small interface ----------------------------------------------
 
 // The language window alone, with the translations the test writes beside the program.

@@ -742,9 +742,11 @@ TEST_F(PlayersFileTest, GridRowsAndTheirLabels)
                              "<CurrentEpisod>4</CurrentEpisod><CurrentScore>310</CurrentScore></CurrentState></Player>\r\n"
                              "<Player Name=\"B\" />\r\n"
                              "<Player Name=\"C\"><CurrentState><CurrentLevel>5</CurrentLevel></CurrentState></Player>\r\n"
+                             "<Player Name=\"D\"><CurrentState><CurrentLevel>1</CurrentLevel>"
+                             "<CurrentEpisod>0</CurrentEpisod></CurrentState></Player>\r\n"
                              "</PlayersListXML>\r\n");
     TPlayersGrid grid = file.FillPlayersGrid();
-    ASSERT_EQ(grid.Rows.size(), 3u);
+    ASSERT_EQ(grid.Rows.size(), 4u);
     EXPECT_EQ(grid.Selected, 1);
     EXPECT_EQ(grid.Rows[0].DayCaption, "Wednesday");
     EXPECT_EQ(grid.Rows[0].ShopName, "Shop 5");
@@ -753,6 +755,8 @@ TEST_F(PlayersFileTest, GridRowsAndTheirLabels)
     EXPECT_EQ(grid.Rows[1].ShopName, "The first shop");
     EXPECT_EQ(grid.Rows[1].Score, "0");
     EXPECT_EQ(grid.Rows[2].ShopName, "The first shop");  // without its episode
+    // A shop with a name of its own is named, not numbered.
+    EXPECT_EQ(grid.Rows[3].ShopName, "The first shop");
 
     file.ShowPlayerRow(grid.Rows[0]);
     EXPECT_EQ(widgets.Last("WChangePlayer_LLevelCount", "Caption"), "Wednesday");
