@@ -3,13 +3,18 @@
 // pass, its peak and its loudness.
 #include "platform/TrackerModule.h"
 
+#include "audio/MusicPatterns.h"
+#include "foundation/Clock.h"
 #include "foundation/Files.h"
+#include "foundation/QelLog.h"
+#include "foundation/QelParser.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -73,13 +78,16 @@ struct TPass {
     std::string Error;
 };
 
+std::unique_ptr<TTrackerModule> LoadModule(const std::string& file, std::string& error)
+{
+    auto bytes = ReadFileBytes(std::string(GLIM_MUSIC_MODULES) + "/" + file, &error);
+    return bytes ? TTrackerModule::Load(*bytes, &error) : nullptr;
+}
+
 TPass PlayOnePass(const std::string& file)
 {
     TPass pass;
-    auto bytes = ReadFileBytes(std::string(GLIM_MUSIC_MODULES) + "/" + file, &pass.Error);
-    if (!bytes)
-        return pass;
-    auto module = TTrackerModule::Load(*bytes, &pass.Error);
+    auto module = LoadModule(file, pass.Error);
     if (!module)
         return pass;
     pass.Loaded = true;
@@ -150,4 +158,60 @@ TEST(Soundtrack, EachTuneLastsWithoutClippingAtOneLoudness)
     }
     EXPECT_LE(loudest - quietest, kLoudnessSpread)
         << loudName << " is " << loudest - quietest << " dB louder than " << quietName;
+}
+
+// Each shop's standard days play a theme no other shop plays, and every day's start
+// pattern names orders its module has: past the end the music would start on the last
+// phrase, whatever the day meant to start on.
+TEST(Soundtrack, EveryDayStartsItsShopsTuneOnAPhraseItHas)
+{
+    TManualClock clock;
+    TGameLog log{{}, clock};
+    TMusicPatternTable table;
+    auto patterns = ReadFileBytes(GLIM_MUSIC_DATA "/MusicPattern.xml");
+    ASSERT_TRUE(patterns.has_value());
+    ASSERT_TRUE(table.LoadMusicPatternText(std::string(patterns->begin(), patterns->end()), log));
+    TQelParser episods;
+    episods.LoadFromFile(GLIM_MUSIC_DATA "/Episods.xml");
+    const TQelXMLTag* root = episods.FindChildByName("Episods");
+    ASSERT_NE(root, nullptr);
+
+    std::map<std::string, int> orders;  // module -> its number of orders
+    std::map<std::string, std::string> themeOwner;  // module -> the shop whose days play it
+    int days = 0;
+    for (const auto& episod : root->Children) {
+        const std::string shop = episod->AttributeValue("Name");
+        const TQelXMLTag* levels = episod->GetChildByName("Levels");
+        ASSERT_NE(levels, nullptr) << shop;
+        std::set<std::string> themes;
+        for (const auto& level : levels->Children) {
+            const std::string day = shop + " " + level->AttributeValue("Name");
+            SCOPED_TRACE(day);
+            ++days;
+            const std::string module = table.GetMusicNameByID(level->AttributeValue("Music"));
+            ASSERT_FALSE(module.empty()) << "no music has the identifier " << level->AttributeValue("Music");
+            if (!orders.contains(module)) {
+                std::string error;
+                auto loaded = LoadModule(module, error);
+                ASSERT_NE(loaded, nullptr) << error;
+                orders[module] = loaded->NumOrders();
+            }
+            const std::string pattern = level->AttributeValue("MusicPattern", "0");
+            if (pattern.find('%') == std::string::npos) {
+                // "n" or "a,b": the highest order it can start on.
+                const size_t comma = pattern.find(',');
+                const int last = std::atoi(pattern.c_str() + (comma == std::string::npos ? 0 : comma + 1));
+                EXPECT_LT(last, orders[module]) << "starts past the end of " << module;
+            }
+            const bool standard = level->AttributeValue("Bonus") != "true" &&
+                                  level->AttributeValue("Name").find("Pixel") == std::string::npos;
+            if (standard)
+                themes.insert(module);
+        }
+        ASSERT_EQ(themes.size(), 1u) << shop << "'s days play more than one theme";
+        const std::string& theme = *themes.begin();
+        EXPECT_TRUE(themeOwner.emplace(theme, shop).second)
+            << shop << " plays " << theme << ", the theme of " << themeOwner[theme];
+    }
+    EXPECT_GT(days, 0);
 }
