@@ -23,7 +23,7 @@ namespace {
 
 enum class TKind {
     ShopTheme,  // plays through a whole day: two minutes before it repeats
-    Screen,     // title, map, catalogue, bonus and picture days
+    Screen,     // title, map, catalogue, bonus and picture days, the finished game
     OldLevel,   // the first level tunes, kept for the identifiers that name them
 };
 
@@ -46,6 +46,7 @@ const TTune kTunes[] = {
     {"catalogue.xm", TKind::Screen},
     {"bonus_day.xm", TKind::Screen},
     {"picture_day.xm", TKind::Screen},
+    {"finale.xm", TKind::Screen},
     {"level_busy.xm", TKind::OldLevel},
     {"level_stroll.xm", TKind::OldLevel},
     {"level_rush.xm", TKind::OldLevel},
