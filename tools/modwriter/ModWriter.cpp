@@ -12,6 +12,7 @@ static const char* kHelp =
     "\n"
     "Score lines ('#' at the start of a word begins a comment):\n"
     "  name TEXT | speed TICKS | bpm N | rows N (per pattern) | restart ORDER\n"
+    "  gain DB                                 every instrument's level, -40..0 dB (loudness matching)\n"
     "  instrument NAME tone|hit [vol 0..64] [pan 0..255] [env A D S R] [base NOTE] [vibrato DEPTH RATE]\n"
     "             -- WAVE key value ...        (the synth's voice keys; tones loop one cycle)\n"
     "  kit LETTER INSTRUMENT [NOTE]            a letter that plays a hit in any channel\n"

@@ -36,6 +36,9 @@ struct TPattern {
 struct TScore {
     std::string Name;
     int Speed = 6, Bpm = 125, Rows = 64, Restart = 0, Channels = 0;
+    // Level of every instrument sample in dB (0 or less): tunes with more voices are turned
+    // down by it so that all the tunes of the game play at one loudness.
+    double GainDb = 0;
     std::vector<TScoreInstrument> Instruments;
     std::vector<TPattern> Patterns;
     std::vector<int> Order;  // pattern indices

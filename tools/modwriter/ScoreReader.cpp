@@ -284,6 +284,10 @@ bool ReadScore(const std::string& path, TScore& score, std::string& error)
             score.Rows = std::clamp(std::atoi(w[1].c_str()), 1, 256);
         } else if (key == "restart" && w.size() == 2) {
             score.Restart = std::max(0, std::atoi(w[1].c_str()));
+        } else if (key == "gain" && w.size() == 2) {
+            score.GainDb = std::atof(w[1].c_str());
+            if (score.GainDb > 0 || score.GainDb < -40)
+                return fail("gain is in dB, from -40 to 0");
         } else if (key == "instrument") {
             if (!ReadInstrument(r, w))
                 return fail(r.Error);

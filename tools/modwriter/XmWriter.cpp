@@ -43,7 +43,7 @@ struct TSample {
     int RelNote = 0, FineTune = 0;
 };
 
-TSample MakeSample(const TScoreInstrument& ins)
+TSample MakeSample(const TScoreInstrument& ins, double gainDb)
 {
     TSample sample;
     std::vector<float> wave;
@@ -62,7 +62,7 @@ TSample MakeSample(const TScoreInstrument& ins)
     float loudest = 0;
     for (float s : wave)
         loudest = std::max(loudest, std::abs(s));
-    const float scale = loudest > 0 ? 0.95f / loudest : 0;
+    const float scale = loudest > 0 ? float(0.95 * std::pow(10.0, gainDb / 20) / loudest) : 0;
     for (float s : wave)
         sample.Data.push_back(int16_t(std::lround(s * scale * 32767)));
     return sample;
@@ -97,9 +97,9 @@ void WritePattern(std::vector<uint8_t>& out, const TPattern& p, int channels)
     out.insert(out.end(), packed.begin(), packed.end());
 }
 
-void WriteInstrument(std::vector<uint8_t>& out, const TScoreInstrument& ins, double ticksPerSecond)
+void WriteInstrument(std::vector<uint8_t>& out, const TScoreInstrument& ins, double ticksPerSecond, double gainDb)
 {
-    TSample sample = MakeSample(ins);
+    TSample sample = MakeSample(ins, gainDb);
     const size_t start = out.size();
     Put32(out, 263);
     PutText(out, ins.Name, 22);
@@ -186,6 +186,6 @@ std::vector<uint8_t> WriteXm(const TScore& score)
         WritePattern(out, p, score.Channels);
     const double ticksPerSecond = score.Bpm * 0.4;
     for (const TScoreInstrument& ins : score.Instruments)
-        WriteInstrument(out, ins, ticksPerSecond);
+        WriteInstrument(out, ins, ticksPerSecond, score.GainDb);
     return out;
 }
