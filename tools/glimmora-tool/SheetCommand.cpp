@@ -5,6 +5,7 @@
 #include "tools/imageio/ImageIo.h"
 
 #include "foundation/DataSource.h"
+#include "foundation/QelParser.h"
 #include "foundation/Text.h"
 
 #include <ft2build.h>
@@ -192,13 +193,41 @@ double MeanDifference(const std::vector<double>& a, const std::vector<double>& b
     return sum / double(a.size());
 }
 
+// The shops' names as the game shows them ("WResource_LShopName1".."8" of the archive's
+// interface file); a name the archive lacks stays empty and the row shows its number only.
+std::vector<std::string> ShopNames(TDataSource& source, int shops)
+{
+    std::vector<std::string> names(shops);
+    auto bytes = source.Read("Glimmora.li");
+    if (!bytes)
+        return names;
+    TQelParser doc;
+    doc.LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (doc.ChildCount() == 0)
+        return names;
+    for (const auto& object : doc.GetChild(0)->Children) {
+        std::string name, caption;
+        for (const auto& property : object->Children) {
+            if (property->AttributeValue("n") == "Name")
+                name = property->Text;
+            else if (property->AttributeValue("n") == "Caption")
+                caption = property->Text;
+        }
+        constexpr std::string_view kPrefix = "WResource_LShopName";
+        int shop = 0;
+        if (name.starts_with(kPrefix) && ToolReadInt(name.substr(kPrefix.size()), shop, 1, shops))
+            names[shop - 1] = caption;
+    }
+    return names;
+}
+
 // Eight rows (the shops) of eight scenes: the six standard days, the bonus day and the
 // picture day, in the order the week plays them apart from the last two.
 int DaysSheet(const TToolCommand& self, const std::vector<std::string>& args)
 {
     if (args.size() != 2)
         return ToolUsage(self);
-    constexpr int kShops = 8, kDays = 8, kCellW = 160, kCellH = 120, kHeadW = 90, kTitleH = 40, kColHeadH = 24;
+    constexpr int kShops = 8, kDays = 8, kCellW = 160, kCellH = 120, kHeadW = 130, kTitleH = 40, kColHeadH = 24;
     const char* const dayNames[kDays] = {"Day1", "Day2", "Day3", "Day4", "Day5", "Day6", "Bonus", "Pixel"};
     const char* const dayLabels[kDays] = {"Day 1", "Day 2", "Day 3", "Day 4", "Day 5", "Day 6", "Bonus", "Picture"};
     TDataSource source(std::make_unique<TFileFolder>(args[0]));
@@ -218,13 +247,19 @@ int DaysSheet(const TToolCommand& self, const std::vector<std::string>& args)
     }
     int missing = 0;
     std::vector<std::vector<double>> firstDays(kShops);
+    const std::vector<std::string> shopNames = ShopNames(source, kShops);
     if (face)
         FT_Set_Pixel_Sizes(face, 0, 15);
     for (int d = 0; d < kDays; ++d)
         DrawLabel(sheet, face, dayLabels[d], kHeadW + d * cellW + kCellW / 2 - 22, kTitleH + 16, kCellW);
     for (int s = 0; s < kShops; ++s) {
         const int top = kTitleH + kColHeadH + s * cellH;
-        DrawLabel(sheet, face, "Shop " + std::to_string(s + 1), kMargin, top + kCellH / 2 + 5, kHeadW - kMargin);
+        DrawLabel(sheet, face, "Shop " + std::to_string(s + 1), kMargin, top + kCellH / 2 - 4, kHeadW - kMargin);
+        if (face)
+            FT_Set_Pixel_Sizes(face, 0, 13);
+        DrawLabel(sheet, face, shopNames[s], kMargin, top + kCellH / 2 + 15, kHeadW - kMargin);
+        if (face)
+            FT_Set_Pixel_Sizes(face, 0, 15);
         for (int d = 0; d < kDays; ++d) {
             const std::string name = "Shop" + std::to_string(s + 1) + "_" + dayNames[d] + ".jpg";
             std::string why;
@@ -283,7 +318,8 @@ void AddSheetCommands(std::vector<TToolCommand>& commands)
     commands.push_back({"sheet", "ARCHIVE OUT.png",
                         "Draws every picture of the archive as a labelled thumbnail on one contact sheet.", Sheet});
     commands.push_back({"days-sheet", "ARCHIVE OUT.png",
-                        "Draws the 64 day scenes, a row per shop (six days, bonus, picture day), and prints the "
-                        "closest two shops' first days by the mean difference of their 32 x 24 grey thumbnails.",
+                        "Draws the 64 day scenes, a row per shop with its name (six days, bonus, picture day), "
+                        "and prints the closest two shops' first days by the mean difference of their 32 x 24 grey "
+                        "thumbnails.",
                         DaysSheet});
 }
