@@ -1,6 +1,7 @@
 // glimmora-tool as its users run it: exit status, output and messages of each command.
 #include "tests/common/RunCommand.h"
 #include "tests/common/TempFolder.h"
+#include "tools/imageio/ImageIo.h"
 
 #include <gtest/gtest.h>
 
@@ -85,11 +86,44 @@ TEST(GlimmoraTool, ScramblePlainShiftAndXml)
     EXPECT_EQ(Tool("xml " + Q(f / "bad.xml") + " " + Q(f / "out2.xml")).Status, 1);
 }
 
+TEST(GlimmoraTool, DaysSheetNamesTheClosestShopsAndEveryMissingScene)
+{
+    // Eight first days, each a dark band at its own height on a light ground; shop 6 is
+    // shop 2's drawing lightened, as a recolour would be, so those two must come out
+    // closest. The other days are missing: the sheet still draws, names each, fails.
+    TTempFolder f;
+    std::string files;
+    for (int shop = 1; shop <= 8; ++shop) {
+        const int band = shop == 6 ? 2 : shop, light = shop == 6 ? 40 : 0;
+        TRgbaImage scene(80, 60);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 80; ++x) {
+                uint8_t* p = scene.At(x, y);
+                p[0] = p[1] = p[2] = uint8_t((y / 6 == band ? 60 : 190) + light);
+                p[3] = 255;
+            }
+        std::vector<uint8_t> png = WritePngRgba(scene);
+        const std::string name = "Shop" + std::to_string(shop) + "_Day1.jpg";
+        files += " " + Q(f.Write(name, std::string(png.begin(), png.end())));
+    }
+    ASSERT_EQ(Tool("pack " + Q(f / "days.zxc") + files).Status, 0);
+    TCommandRun run = Tool("days-sheet " + Q(f / "days.zxc") + " " + Q(f / "days.png"));
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Out.find("closest first days: shops 2 and 6, mean grey difference 0.0"), std::string::npos)
+        << run.Out;
+    for (const char* missing : {"Shop1_Day2.jpg", "Shop8_Day6.jpg", "Shop3_Bonus.jpg", "Shop5_Pixel.jpg"})
+        EXPECT_NE(run.Out.find(missing), std::string::npos) << missing;
+    std::string sheet = f.Read("days.png");
+    auto picture = ReadPngRgba(std::vector<uint8_t>(sheet.begin(), sheet.end()));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_GT(picture->Width, picture->Height);
+}
+
 TEST(GlimmoraTool, HelpDescribesEveryCommand)
 {
     TCommandRun help = Tool("--help");
     EXPECT_EQ(help.Status, 0);
-    for (const char* command : {"pack", "list", "cat", "scramble", "plain", "shift", "xml"})
+    for (const char* command : {"pack", "list", "cat", "scramble", "plain", "shift", "xml", "sheet", "days-sheet"})
         EXPECT_NE(help.Out.find(std::string("  ") + command + " "), std::string::npos) << command;
 }
 

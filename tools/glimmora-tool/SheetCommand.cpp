@@ -1,9 +1,11 @@
-// glimmora-tool sheet: every picture of an archive as a labelled thumbnail on one sheet.
+// glimmora-tool sheet: every picture of an archive as a labelled thumbnail on one sheet;
+// days-sheet: the shops' day scenes, a row per shop, to compare the rooms at a glance.
 #include "tools/glimmora-tool/ToolCommand.h"
 
 #include "tools/imageio/ImageIo.h"
 
 #include "foundation/DataSource.h"
+#include "foundation/QelParser.h"
 #include "foundation/Text.h"
 
 #include <ft2build.h>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
 
 namespace {
@@ -27,10 +30,10 @@ void Blend(uint8_t* d, const uint8_t* s, float alpha)
 
 // Area-averaged scaling into the cell, centred, composited over a checkerboard so that
 // transparency and white glyphs both show.
-void DrawThumb(TRgbaImage& sheet, const TRgbaImage& pic, int cx, int cy)
+void DrawThumb(TRgbaImage& sheet, const TRgbaImage& pic, int cx, int cy, int cellW = kThumbW, int cellH = kThumbH)
 {
-    for (int y = 0; y < kThumbH; ++y)
-        for (int x = 0; x < kThumbW; ++x) {
+    for (int y = 0; y < cellH; ++y)
+        for (int x = 0; x < cellW; ++x) {
             uint8_t* d = sheet.At(cx + x, cy + y);
             bool dark = ((x / 8) + (y / 8)) % 2;
             d[0] = dark ? 88 : 110;
@@ -38,11 +41,11 @@ void DrawThumb(TRgbaImage& sheet, const TRgbaImage& pic, int cx, int cy)
             d[2] = dark ? 96 : 118;
             d[3] = 255;
         }
-    double scale = std::min({1.0, double(kThumbW) / pic.Width, double(kThumbH) / pic.Height});
+    double scale = std::min({1.0, double(cellW) / pic.Width, double(cellH) / pic.Height});
     if (pic.Width * scale < 24 && pic.Height * scale < 24)
-        scale = std::min({3.0, double(kThumbW) / pic.Width, double(kThumbH) / pic.Height});
+        scale = std::min({3.0, double(cellW) / pic.Width, double(cellH) / pic.Height});
     const int w = std::max(1, int(pic.Width * scale)), h = std::max(1, int(pic.Height * scale));
-    const int ox = cx + (kThumbW - w) / 2, oy = cy + (kThumbH - h) / 2;
+    const int ox = cx + (cellW - w) / 2, oy = cy + (cellH - h) / 2;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             int x0 = int(x / scale), x1 = std::max(x0 + 1, int((x + 1) / scale));
@@ -150,10 +153,173 @@ int Sheet(const TToolCommand& self, const std::vector<std::string>& args)
     return failed ? 1 : 0;
 }
 
+// A scene shrunk to 32 x 24 grey cells (area means), less the picture's mean grey and
+// scaled to a spread of 50 grey levels: a recolour of one drawing, lighter, darker or
+// softer, then still looks like that drawing. The content test measures the same way.
+std::vector<double> GreyThumb(const TRgbaImage& pic)
+{
+    constexpr int kW = 32, kH = 24;
+    std::vector<double> cells(kW * kH, 0.0);
+    std::vector<int> counts(kW * kH, 0);
+    for (int y = 0; y < pic.Height; ++y)
+        for (int x = 0; x < pic.Width; ++x) {
+            const uint8_t* p = pic.At(x, y);
+            const int cell = (y * kH / pic.Height) * kW + x * kW / pic.Width;
+            cells[cell] += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            ++counts[cell];
+        }
+    double mean = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        cells[i] /= std::max(1, counts[i]);
+        mean += cells[i] / double(cells.size());
+    }
+    double spread = 0;
+    for (double& cell : cells) {
+        cell -= mean;
+        spread += cell * cell / double(cells.size());
+    }
+    spread = std::sqrt(spread);
+    if (spread > 0)
+        for (double& cell : cells)
+            cell *= 50 / spread;
+    return cells;
+}
+
+double MeanDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += std::abs(a[i] - b[i]);
+    return sum / double(a.size());
+}
+
+// The shops' names as the game shows them ("WResource_LShopName1".."8" of the archive's
+// interface file); a name the archive lacks stays empty and the row shows its number only.
+std::vector<std::string> ShopNames(TDataSource& source, int shops)
+{
+    std::vector<std::string> names(shops);
+    auto bytes = source.Read("Glimmora.li");
+    if (!bytes)
+        return names;
+    TQelParser doc;
+    doc.LoadFromText(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    if (doc.ChildCount() == 0)
+        return names;
+    for (const auto& object : doc.GetChild(0)->Children) {
+        std::string name, caption;
+        for (const auto& property : object->Children) {
+            if (property->AttributeValue("n") == "Name")
+                name = property->Text;
+            else if (property->AttributeValue("n") == "Caption")
+                caption = property->Text;
+        }
+        constexpr std::string_view kPrefix = "WResource_LShopName";
+        int shop = 0;
+        if (name.starts_with(kPrefix) && ToolReadInt(name.substr(kPrefix.size()), shop, 1, shops))
+            names[shop - 1] = caption;
+    }
+    return names;
+}
+
+// Eight rows (the shops) of eight scenes: the six standard days, the bonus day and the
+// picture day, in the order the week plays them apart from the last two.
+int DaysSheet(const TToolCommand& self, const std::vector<std::string>& args)
+{
+    if (args.size() != 2)
+        return ToolUsage(self);
+    constexpr int kShops = 8, kDays = 8, kCellW = 160, kCellH = 120, kHeadW = 130, kTitleH = 40, kColHeadH = 24;
+    const char* const dayNames[kDays] = {"Day1", "Day2", "Day3", "Day4", "Day5", "Day6", "Bonus", "Pixel"};
+    const char* const dayLabels[kDays] = {"Day 1", "Day 2", "Day 3", "Day 4", "Day 5", "Day 6", "Bonus", "Picture"};
+    TDataSource source(std::make_unique<TFileFolder>(args[0]));
+    const int cellW = kCellW + kMargin, cellH = kCellH + kMargin;
+    TRgbaImage sheet(kHeadW + kDays * cellW + kMargin, kTitleH + kColHeadH + kShops * cellH + kMargin);
+    for (size_t i = 0; i < sheet.Pixels.size(); i += 4) {
+        sheet.Pixels[i] = 255;
+        sheet.Pixels[i + 1] = 246;
+        sheet.Pixels[i + 2] = 236;
+        sheet.Pixels[i + 3] = 255;
+    }
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) || FT_New_Face(library, kLabelFace, 0, &face)) {
+        std::cerr << "glimmora-tool: no label font at " << kLabelFace << "; the sheet has no labels\n";
+        face = nullptr;
+    }
+    int missing = 0;
+    std::vector<std::vector<double>> firstDays(kShops);
+    const std::vector<std::string> shopNames = ShopNames(source, kShops);
+    if (face)
+        FT_Set_Pixel_Sizes(face, 0, 15);
+    for (int d = 0; d < kDays; ++d)
+        DrawLabel(sheet, face, dayLabels[d], kHeadW + d * cellW + kCellW / 2 - 22, kTitleH + 16, kCellW);
+    for (int s = 0; s < kShops; ++s) {
+        const int top = kTitleH + kColHeadH + s * cellH;
+        DrawLabel(sheet, face, "Shop " + std::to_string(s + 1), kMargin, top + kCellH / 2 - 4, kHeadW - kMargin);
+        if (face)
+            FT_Set_Pixel_Sizes(face, 0, 13);
+        DrawLabel(sheet, face, shopNames[s], kMargin, top + kCellH / 2 + 15, kHeadW - kMargin);
+        if (face)
+            FT_Set_Pixel_Sizes(face, 0, 15);
+        for (int d = 0; d < kDays; ++d) {
+            const std::string name = "Shop" + std::to_string(s + 1) + "_" + dayNames[d] + ".jpg";
+            std::string why;
+            auto bytes = source.Read(name, &why);
+            auto picture = bytes ? ReadPictureRgba(*bytes, &why) : std::nullopt;
+            if (!picture) {
+                std::cerr << "glimmora-tool: " << name << ": " << (why.empty() ? "not in the archive" : why) << "\n";
+                ++missing;
+                // an empty cell: the checkerboard alone
+                DrawThumb(sheet, TRgbaImage(1, 1), kHeadW + d * cellW, top, kCellW, kCellH);
+                continue;
+            }
+            if (d == 0)
+                firstDays[s] = GreyThumb(*picture);
+            DrawThumb(sheet, *picture, kHeadW + d * cellW, top, kCellW, kCellH);
+        }
+    }
+    // The closest two shops by their first day: the number the content test holds apart.
+    double closest = -1;
+    int closeA = 0, closeB = 0;
+    for (int a = 0; a < kShops; ++a)
+        for (int b = a + 1; b < kShops; ++b) {
+            if (firstDays[a].empty() || firstDays[b].empty())
+                continue;
+            const double difference = MeanDifference(firstDays[a], firstDays[b]);
+            if (closest < 0 || difference < closest) {
+                closest = difference;
+                closeA = a + 1;
+                closeB = b + 1;
+            }
+        }
+    std::string title = args[0] + ": the day scenes of the eight shops";
+    if (closest >= 0) {
+        char figure[160];
+        std::snprintf(figure, sizeof figure, "closest first days: shops %d and %d, mean grey difference %.1f", closeA,
+                      closeB, closest);
+        std::cout << figure << "\n";
+        title += "; " + std::string(figure);
+    }
+    if (face)
+        FT_Set_Pixel_Sizes(face, 0, 17);
+    DrawLabel(sheet, face, title, kMargin, 27, sheet.Width - 2 * kMargin);
+    if (face)
+        FT_Done_Face(face);
+    if (library)
+        FT_Done_FreeType(library);
+    if (!ToolWriteFile(args[1], WritePngRgba(sheet)))
+        return 1;
+    return missing ? 1 : 0;
+}
+
 }  // namespace
 
 void AddSheetCommands(std::vector<TToolCommand>& commands)
 {
     commands.push_back({"sheet", "ARCHIVE OUT.png",
                         "Draws every picture of the archive as a labelled thumbnail on one contact sheet.", Sheet});
+    commands.push_back({"days-sheet", "ARCHIVE OUT.png",
+                        "Draws the 64 day scenes, a row per shop with its name (six days, bonus, picture day), "
+                        "and prints the closest two shops' first days by the mean difference of their 32 x 24 grey "
+                        "thumbnails.",
+                        DaysSheet});
 }
