@@ -274,7 +274,14 @@ void TQelGameEngine::OpenGameData()
             throw TQelException("The game data " + archive.string() + " cannot be read: " + e.what());
         }
     } else {
-        data_ = std::make_unique<TDataSource>(Options.DataFolder(ProgramFolder));
+        // A developer's data folder that holds no interface file would start a game with no
+        // windows at all: it fails here by name, as a damaged archive does.
+        const fs::path folder = Options.DataFolder(ProgramFolder);
+        std::error_code ec;
+        if (!fs::is_regular_file(folder / kInterfaceFile, ec))
+            throw TQelException("The game data folder " + folder.string() +
+                                " (GameFolderDir in options.cfg) holds no " + kInterfaceFile);
+        data_ = std::make_unique<TDataSource>(folder);
     }
 }
 

@@ -24,6 +24,9 @@ constexpr const char* kTableWindow = "WHighScores";
 constexpr const char* kTableGrid = "WHighScores_GHighScores";
 constexpr const char* kClearWindow = "WClearHighScores";
 constexpr const char* kEmptyLine = "WHighScores_LEmpty";
+constexpr const char* kGameFinishedFanfare = "game_finished.ogg";
+constexpr const char* kFinaleMusic = "finale.xm";
+constexpr int kMusicFadeMs = 1000;
 constexpr const char* kGameCompleteWindow = "WGameComplete";
 constexpr const char* kGameCompleteEdit = "WGameComplete_EName";
 constexpr const char* kGameCompleteScore = "WGameComplete_LYourScoreCount";
@@ -117,6 +120,9 @@ void THighScoreWindows::WClearHighScores_BOk_MouseUp()
 
 void THighScoreWindows::OpenGameComplete()
 {
+    // The whole game is done: a fanfare, then the curtain-call tune under the name entry.
+    c_.Sounds.PlaySound(kGameFinishedFanfare);
+    c_.Sounds.ChangeMusic(kFinaleMusic, kMusicFadeMs, 0, c_.Sounds.MusicStartOrder(kFinaleMusic, "0"), kMusicFadeMs);
     c_.Interface.ShowModal(kGameCompleteWindow);
     c_.Interface.SetObjectProperty(kGameCompleteScore, "Caption",
                                    GetCaption(widgets_, "WResource_LCurrency") + IntToStr(c_.Player.TotalScore));

@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kWindow = "WShopComplete";
 // The confetti of a won day, over the whole screen behind the window.
 constexpr const char* kConfetti = "efLevelComplete.xml";
-constexpr const char* kFanfare = "FullDress";
+constexpr const char* kFanfare = "shop_finished.ogg";
 
 constexpr std::array<TScreenMethod<TShopFinishedWindow>, 1> kMethods{{
     {"WShopComplete_BOk_MouseUp", &TShopFinishedWindow::WShopComplete_BOk_MouseUp},
@@ -48,7 +48,7 @@ void TShopFinishedWindow::Open(int32_t episod, std::function<void()> then)
         TQelEffectParams confetti;
         confetti.File = kConfetti;
         c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, kConfetti, confetti);
-        c_.Sounds.AddSoundEffect(kFanfare);
+        c_.Sounds.PlaySound(kFanfare);
     });
 }
 

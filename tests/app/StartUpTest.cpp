@@ -145,6 +145,21 @@ TEST(StartUp, AMissingArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
     EXPECT_EQ(engine->ExitCode(), 1);
 }
 
+// A developer's data folder without the game's data, named in the player's own options:
+// the start-up says which folder and stops, instead of a game with no windows.
+TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
+{
+    TShellRig rig;
+    rig.Program.Write("options.cfg",
+                      "[Options]\nDebugMode=863\nFromFileFolder=false\nGameFolderDir=nowhere\nVersion=1.38\n");
+    auto engine = rig.Start(/*useArchive=*/true);
+    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u);
+    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("nowhere"), std::string::npos) << rig.Boxes.Boxes[0].Text;
+    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("GameFolderDir"), std::string::npos) << rig.Boxes.Boxes[0].Text;
+    EXPECT_TRUE(engine->Terminated());
+    EXPECT_EQ(engine->ExitCode(), 1);
+}
+
 // Not only a missing archive: one that is empty, cut short, damaged or not a file at all
 // ends the program the same way, naming the cause, before anything is read from it.
 TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
