@@ -153,9 +153,11 @@ TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
     rig.Program.Write("options.cfg",
                       "[Options]\nDebugMode=863\nFromFileFolder=false\nGameFolderDir=nowhere\nVersion=1.38\n");
     auto engine = rig.Start(/*useArchive=*/true);
-    ASSERT_EQ(rig.Boxes.Boxes.size(), 1u);
-    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("nowhere"), std::string::npos) << rig.Boxes.Boxes[0].Text;
-    EXPECT_NE(rig.Boxes.Boxes[0].Text.find("GameFolderDir"), std::string::npos) << rig.Boxes.Boxes[0].Text;
+    // Debug mode shows the error line in a box of its own too.
+    ASSERT_FALSE(rig.Boxes.Boxes.empty());
+    const std::string& shown = rig.Boxes.Boxes.back().Text;
+    EXPECT_NE(shown.find("nowhere"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("GameFolderDir"), std::string::npos) << shown;
     EXPECT_TRUE(engine->Terminated());
     EXPECT_EQ(engine->ExitCode(), 1);
 }
@@ -369,11 +371,24 @@ TEST(Shutdown, SavesTheOptionsAndFreesTheAudioLibrary)
     EXPECT_TRUE(engine->Terminated());
     EXPECT_EQ(engine->ExitCode(), 0);
     EXPECT_NE(rig.UserFile("options.cfg").find("SoundVolume=35\r\n"), std::string::npos);
+    // The close wrote the options; the release writes them no second time.
+    const std::string closed = rig.UserFile("options.cfg");
     engine->Options.MusicVolume = 15;
     rig.Audio.Calls.clear();
     engine.reset();
-    EXPECT_NE(rig.UserFile("options.cfg").find("MusicVolume=15\r\n"), std::string::npos);
+    EXPECT_EQ(rig.UserFile("options.cfg"), closed);
     EXPECT_EQ(rig.Audio.Calls, (std::vector<std::string>{"Stop", "Free"}));
+}
+
+// A window released without its close (a failed start, a test) still keeps its options.
+TEST(Shutdown, AnEngineReleasedWithoutItsCloseSavesTheOptions)
+{
+    TShellRig rig;
+    auto engine = rig.Start();
+    engine->FormActivate();
+    engine->Options.MusicVolume = 15;
+    engine.reset();
+    EXPECT_NE(rig.UserFile("options.cfg").find("MusicVolume=15\r\n"), std::string::npos);
 }
 
 }  // namespace
