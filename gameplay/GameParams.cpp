@@ -67,6 +67,7 @@ TLevelTimeParams Timers(const TQelXMLTag& root)
     timers.Deduction1 = RealOf(*tag, "Deduction1");
     timers.Deduction2 = RealOf(*tag, "Deduction2");
     timers.Deduction3 = RealOf(*tag, "Deduction3");
+    timers.EpisodeTimes = RealOf(*tag, "EpisodeTimes");
     return timers;
 }
 

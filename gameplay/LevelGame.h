@@ -98,6 +98,12 @@ struct TLevelTimeParams {
     double Deduction1 = 0;    // less time per shop visit without buying, by outfit list
     double Deduction2 = 0;
     double Deduction3 = 0;
+    // Not 0: a standard day lasts the time the episode gives it, whoever plays it and
+    // whatever outfits they own (the factors and the deduction still apply). A day made
+    // for the player's own last pace asks every player the same share of that pace, and one
+    // made for the value of their outfits grows shorter with every stage bought, so goals
+    // alone could never make a later shop harder nor a purchase worth its price.
+    double EpisodeTimes = 0;
 };
 
 // What the game remembers between levels.

@@ -30,7 +30,9 @@ int32_t AdaptiveLevelTime(const TLevelTimeInput& input, const TLevelTimeParams& 
     // an expert goal to earn, keeps the episode's time (never a day of no time at all).
     double seconds = input.LevelTime / kMsPerSecond;
     const size_t n = input.OutfitValues.size();
-    if (n > 0 && input.ExGoal > 0) {
+    // Parameters written before the episode's times were kept (EpisodeTimes 0) still adapt
+    // to the player's stored SpeedPlay.
+    if (n > 0 && input.ExGoal > 0 && params.EpisodeTimes == 0) {
         const double v = std::accumulate(input.OutfitValues.begin(), input.OutfitValues.end(), 0.0);
         const double earning = input.SpeedPlay * v / static_cast<double>(n);  // money per second
         if (earning != 0 && std::isfinite(earning))

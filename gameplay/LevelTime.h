@@ -1,5 +1,6 @@
 // How long a standard level lasts for this player: the time the player would need to earn
-// most of the expert goal at the speed shown in the last won level, stretched for new
+// most of the expert goal at the speed shown in the last won level (or, when the parameters
+// say so, the episode's own time of the level), stretched for new
 // outfits, a new episode, a new game or a won level, capped, and shortened for visits to
 // the shop that bought nothing.
 #pragma once

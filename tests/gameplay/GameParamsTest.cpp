@@ -116,6 +116,31 @@ TEST(GameParams, MissingElementsTakeTheirDefaultsAndNumbersAreReadLeniently)
     }
 }
 
+// Files written before the episode's times could be kept have no such value: their days keep
+// each player's pace.
+TEST(GameParams, TheEpisodesTimesSwitchIsReadBesideTheOtherTimersAndIsZeroWithoutIt)
+{
+    struct TCase {
+        const char* What;
+        const char* Body;  // inside <GamePlayParams>
+        double Expected;
+    };
+    const TCase cases[] = {
+        {"an older file", "<BonusTimers NewKostum=\"0.05\" Deduction3=\"0.15\" />", 0},
+        {"no timers at all", "", 0},
+        {"an attribute", "<BonusTimers NewKostum=\"0.05\" EpisodeTimes=\"1\" />", 1},
+        {"a child element", "<BonusTimers><EpisodeTimes>1</EpisodeTimes></BonusTimers>", 1},
+        {"written off", "<BonusTimers EpisodeTimes=\"0\" />", 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TTestLog t;
+        const std::string text = std::string("<GamePlayParams>") + c.Body + "</GamePlayParams>";
+        EXPECT_DOUBLE_EQ(ReadGameParamsText(text, "GameParams.xml", t.log).LevelTimeParams().EpisodeTimes,
+                         c.Expected);
+    }
+}
+
 TEST(GameParams, AFileTheGameCannotUseLeavesEveryValueZeroAndLogsOneLine)
 {
     TTempFolder folder;

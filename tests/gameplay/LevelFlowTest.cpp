@@ -9,6 +9,8 @@
 #include "gameplay/LevelTime.h"
 #include "gameplay/Scoring.h"
 
+#include <vector>
+
 namespace {
 
 class LevelFlowTest : public TPlayFixture {
@@ -182,6 +184,42 @@ TEST_F(LevelFlowTest, TheAdaptiveLevelTime)
         EXPECT_LE(AdaptiveLevelTime(c.Input, params), kMaxLevelTime);
     }
     EXPECT_DOUBLE_EQ(TimeDeduction({2, 2, 2}, 1000, params), 0.8);
+}
+
+// With the episode's times kept a day lasts the same for a slow and a fast player and for
+// any outfits (the factors and the deduction still apply); without, each keeps their own pace.
+TEST_F(LevelFlowTest, TheEpisodesTimesStandForEveryPlayersOwnPace)
+{
+    struct TCase {
+        const char* What;
+        double EpisodeTimes;
+        double SpeedPlay;
+        std::vector<int32_t> OutfitValues;
+        int32_t NoBy;
+        int32_t Expected;
+    };
+    const TCase cases[] = {
+        {"a slow player", 1, 0.2, {10, 12}, 0, 90000},
+        {"a fast player", 1, 1.5, {10, 12}, 0, 90000},
+        {"outfits of a higher stage", 1, 0.2, {21, 23}, 0, 90000},
+        {"the deduction still applies", 1, 1.5, {10, 12}, 2, 72000},
+        {"no episode's times: the player's own pace", 0, 0.2, {10, 12}, 0, 123636},
+        {"nor any for a faster player", 0, 0.4, {10, 12}, 0, 61818},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TLevelTimeParams params;
+        params.Deduction3 = 0.1;
+        params.EpisodeTimes = c.EpisodeTimes;
+        TLevelTimeInput in;
+        in.LevelTime = 90000;
+        in.ExGoal = 340;
+        in.SpeedPlay = c.SpeedPlay;
+        in.OutfitValues = c.OutfitValues;
+        in.Kostums = {1, 1, 1};
+        in.NoBy = c.NoBy;
+        EXPECT_EQ(AdaptiveLevelTime(in, params), c.Expected);
+    }
 }
 
 TEST_F(LevelFlowTest, TheFirstLevelOfTheGameKeepsTheEpisodesTimeAndOthersAdapt)

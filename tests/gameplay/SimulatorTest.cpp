@@ -216,6 +216,40 @@ TShopWins ShopWins(const std::string& output)
     return wins;
 }
 
+// The balance report on one seed of the idle bot: every day of the shipped shops has its row,
+// the idle bot wins no standard day of any shop, and the chart is a PNG picture.
+TEST(BalanceReport, ARowPerDayAShopLinePerBotAndAChart)
+{
+    TTempFolder f;
+    const std::string content = GLIM_CONTENT_DIR;
+    const TCommandRun run = RunCommand(std::string(GLIMMORA_TOOL) + " balance --data '" + content + "/data' --params '" +
+                                       content + "/program/GameParams.xml' --seeds 1-1 --bots idle --fresh --table '" +
+                                       (f / "b.md").string() + "' --chart '" + (f / "b.png").string() + "' 2>/dev/null");
+    ASSERT_EQ(run.Status, 0);
+    EXPECT_EQ(f.Read("b.md"), run.Out);
+    int dayRows = 0;
+    std::string shops;
+    for (const std::string& line : Lines(run.Out)) {
+        dayRows += line.size() > 4 && line[0] == '|' && line[2] >= '1' && line[2] <= '8' && line[3] == ' ' ? 1 : 0;
+        if (line.rfind("| idle |", 0) == 0)
+            shops = line;
+    }
+    EXPECT_EQ(dayRows, 64);
+    int shopsLost = 0;
+    for (size_t at = shops.find(" 0/6 ("); at != std::string::npos; at = shops.find(" 0/6 (", at + 1))
+        ++shopsLost;
+    EXPECT_EQ(shopsLost, 8) << shops;
+    EXPECT_EQ(f.Read("b.png").substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST(BalanceReport, ArgumentsItCannotUseAreRefused)
+{
+    for (const char* args : {"--seeds 5-2", "--seeds x", "--jobs 0", "--data a --archive b", "--bots ''", "--what"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(RunCommand(std::string(GLIMMORA_TOOL) + " balance " + args + " 2>/dev/null").Status, 1);
+    }
+}
+
 // A coarse guard of the difficulty curve over the shipped goals, one seed each: the greedy
 // bot wins every day, a practised player nearly every standard day of every shop (over ten
 // seeds it wins 59 or 60 of 60 in each), and a relaxed player finds the last shop harder

@@ -83,6 +83,7 @@ static std::vector<TToolCommand> AllCommands()
     AddUiCommands(commands);
     AddLayoutCheckCommands(commands);
     AddSimCommands(commands);
+    AddBalanceCommands(commands);
     AddReplayCommands(commands);
     AddRoundtripCommands(commands);
     return commands;

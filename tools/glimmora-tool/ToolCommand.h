@@ -27,6 +27,7 @@ void AddLayoutCheckCommands(std::vector<TToolCommand>& commands);
 void AddSimCommands(std::vector<TToolCommand>& commands);
 void AddRoundtripCommands(std::vector<TToolCommand>& commands);
 void AddReplayCommands(std::vector<TToolCommand>& commands);
+void AddBalanceCommands(std::vector<TToolCommand>& commands);
 
 // Prints "glimmora-tool: " + message on standard error and gives 1.
 int ToolFail(const std::string& message);
