@@ -177,6 +177,26 @@ TEST(Instructions, EachDemoLoopsFromItsFirstLineAndEveryLoopPlaysAlike)
     EXPECT_EQ(rig.Mode(), TScreenMode::smDemoPixelLevel);
 }
 
+// A demo under its page stands still while the window is out of focus and starts again
+// from its first line when the focus comes back: it cannot catch up with the time away.
+TEST(Instructions, ADemoPausesWithoutTheFocusAndRestartsWithIt)
+{
+    TTitleRig rig;
+    rig.Click("WTitle_BInstructions");
+    rig.Frames(60);
+    ASSERT_TRUE(rig.Demo().Running());
+    const TLevelSession* day = rig.Demo().Day();
+    ASSERT_NE(day, nullptr);
+    EXPECT_LT(day->Level().Times.LevelStart, day->Now());
+    rig.Engine->FormDeactivate();
+    EXPECT_TRUE(rig.Demo().Day()->Paused());
+    rig.Engine->FormActivate();
+    ASSERT_NE(rig.Demo().Day(), nullptr);
+    EXPECT_FALSE(rig.Demo().Day()->Paused());
+    EXPECT_EQ(rig.Demo().Day()->Level().Times.LevelStart, rig.Demo().Day()->Now()) << "started again";
+    EXPECT_EQ(rig.Demo().Loops(), 0);
+}
+
 TEST(Instructions, ADemoDrawsTheSameFramesWhateverTheGamesSeed)
 {
     uint64_t hashes[2] = {};
