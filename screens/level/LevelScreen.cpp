@@ -376,8 +376,10 @@ void TStandardLevelScreen::Draw()
         return;
     if (!frozen_)
         LogAndCarryOn(c_.Log, "Error DrawLevel", [&] { DrawLevelLayers(); });
-    // Under the windows: the unlocked item's window may come over the shopkeeper.
-    resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
+    // Under the windows: the unlocked item's window may come over the shopkeeper. The
+    // picture day's panel labels stand where she does: there she comes over them instead.
+    if (!session_->Level().IsPixelLevel())
+        resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
 }
 
 void TStandardLevelScreen::DrawOverInterface()
@@ -387,6 +389,8 @@ void TStandardLevelScreen::DrawOverInterface()
     // A bonus day's register stays on its panel under the results too.
     if (IDayVariant* variant = Variant())
         variant->DrawOverPanel(*session_);
+    if (session_->Level().IsPixelLevel())
+        resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
     // A standard day's clock stays on its panel under the results (it lies clear of every
     // window the day's end opens); the other days' clocks sit where their windows come.
     if (frozen_ && Variant())
