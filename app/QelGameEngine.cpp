@@ -454,6 +454,8 @@ void TQelGameEngine::FormActivate()
     active_ = true;
     if (SoundAvailable)
         audio_->Start();
+    if (screenSet_)
+        screenSet_->Demo.Activated();
     MarkWholeScreen();
     systemCursorShown_.reset();
     ActivatedAt = now;
@@ -467,8 +469,10 @@ void TQelGameEngine::FormDeactivate()
     WriteLog("AppDeActivate");
     WriteLog("WM_DIRECTX_DE_ACTIVATE");
     active_ = false;
-    if (screenSet_)
+    if (screenSet_) {
         screenSet_->Level.Deactivated();
+        screenSet_->Demo.Deactivated();
+    }
     if (SoundAvailable)
         audio_->Pause();
     window_->ShowSystemCursor(true);

@@ -70,6 +70,12 @@ public:
         Title.SetJourney(this);
         Map.SetDialogs(&Dialog);
         Shop.SetDialogs(&Dialog);
+        Options.SavePlayer = [this, &players] {
+            if (!Context.Player.Name.empty() &&
+                players.SavePlayerState(Context.Player, TSaveMode::Full) == TProfileResult::Done)
+                Context.Trace.Event("save", TPlayersFile::kFileName);
+        };
+        Options.RestoreLanguage = [this] { Language.RestorePreviousLanguage(); };
         Language.OnLanguageChanged = [this, &players] {
             if (!Context.Player.Name.empty())
                 players.DrawCat(Context.Player.Name);

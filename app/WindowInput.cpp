@@ -13,6 +13,7 @@
 #include "platform/KeyCodes.h"
 
 #include <array>
+#include <optional>
 #include <cstdio>
 
 namespace fs = std::filesystem;
@@ -21,12 +22,14 @@ namespace {
 
 constexpr const char* kFrameSurface = "MemorySurface";
 
-// The shell's key commands; a row applies when its modifiers are held (others may be too).
+// The shell's key commands; a row applies when its modifiers are held (others may be too)
+// and, for a row that names one, in its screen mode only.
 struct TKeyCommand {
     int32_t Key;
     uint32_t Modifiers;
     bool DebugOnly;
     void (*Run)(TQelGameEngine& engine);
+    std::optional<TScreenMode> Mode = std::nullopt;
 };
 
 const std::array kKeyCommands{
@@ -53,7 +56,20 @@ const std::array kKeyCommands{
                     if (TStandardLevelScreen* level = e.LevelScreen())
                         level->ToggleDemoRecording();
                 }},
-    // Esc and the keys of the levels, the shop and the editors belong to their screens.
+    TKeyCommand{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl, true,
+                [](TQelGameEngine& e) {
+                    if (TScreenSet* screens = e.AllScreens()) {
+                        screens->Level.PauseDay();
+                        screens->Shop.CreateAndShowShop(false);
+                    }
+                }},
+    TKeyCommand{KeyCode::Esc, 0, true,
+                [](TQelGameEngine& e) {
+                    if (TStandardLevelScreen* level = e.LevelScreen())
+                        level->BackFromDebugShop();
+                },
+                TScreenMode::smShop},
+    // Esc elsewhere and the keys of the levels, the shop and the editors belong to their screens.
 };
 
 constexpr const char* kShotsFolder = "Shots";
@@ -185,7 +201,7 @@ void TQelGameEngine::FormKeyDown(int32_t key, uint32_t shift)
     for (const TKeyCommand& command : kKeyCommands) {
         if (command.Key != key || (shift & kModifiers & command.Modifiers) != command.Modifiers)
             continue;
-        if (command.DebugOnly && !Options.IsDebugMode())
+        if ((command.DebugOnly && !Options.IsDebugMode()) || (command.Mode && *command.Mode != Shell.ScreenMode))
             continue;
         command.Run(*this);
         return;
@@ -263,10 +279,12 @@ void TQelGameEngine::SaveScreenshot()
 
 void TQelGameEngine::ChangewindowMode()
 {
-    LogAndCarryOn(gameLog_.get(), "Exception Error in TQelGameEngine.ChangewindowMode", [&] {
+    LogAndCarryOn(gameLog_.get(), "Exception Error in TQelGameEngine.ChangewindowMode.", [&] {
         window_->ShowSystemCursor(true);
         systemCursorShown_.reset();
-        // The running level pauses here, once levels exist.
+        // The display is made again while no frame runs: the day must not lose that time.
+        if (TStandardLevelScreen* level = LevelScreen())
+            level->PauseDay();
         Options.FullScreenMode = Options.IsFullScreen() ? 0 : 1;
         SaveOptions();
         ApplyWindowStyle();

@@ -17,6 +17,7 @@ namespace {
 
 const std::string kWindow = "WLoadCustom";
 const std::string kTree = "WLoadCustom_Tree";
+const std::string kSaveDemo = "WLoadCustom_CBSaveDemo";
 const std::string kItem = "i"; // the tree's items are all of this name
 const std::string kLevelExtension = ".xml";
 
@@ -98,6 +99,9 @@ bool TCustomLevelsWindow::StartSelected(const char* handler)
         c_.Player.CurrentEpisod = found->Episod;
         c_.Player.CurrentLevel = found->Level;
         day_.SetCustomDay(true);
+        // The box only counts for developers: players never see it.
+        day_.RecordNextDay(c_.Options.IsDebugMode() &&
+                           VariantToString(c_.Interface.GetObjectValue(kSaveDemo, "Checked")) == "True");
         return day_.StartDeveloperDay(found->Episod, found->Level);
     });
 }

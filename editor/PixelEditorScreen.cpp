@@ -38,6 +38,14 @@ constexpr int32_t kCell = 96;
 constexpr int32_t kCellsTop = 48;
 constexpr int32_t kCellsPerRow = 800 / kCell;
 constexpr uint32_t kWhite = 0xFFFFFF;
+// One notch of the wheel (120 units) scrolls the picker this many pixels.
+constexpr int32_t kWheelNotch = 120;
+constexpr int32_t kScrollPerNotch = 100;
+constexpr uint16_t kLeftKey = 37;
+constexpr uint16_t kUpKey = 38;
+constexpr uint16_t kRightKey = 39;
+constexpr uint16_t kDownKey = 40;
+constexpr uint16_t kF3 = 114;
 constexpr uint32_t kGrey = 0x808080;
 // The folder of element pictures beside the program's, and the one picture in it that
 // is a button, not an element.
@@ -136,6 +144,7 @@ void TPixelEditorScreen::WEditor_TFPanel2_BNew_MouseUp()
     if (!Level())
         return;
     elements_ = ElementPictures();
+    scroll_ = 0;
     c_.Switch.Request(TScreenMode::smSelectElements);
     c_.Commands.MarkWholeScreen();
 }
@@ -293,7 +302,52 @@ TRect TPixelEditorScreen::ElementCell(size_t index) const
 {
     const int32_t column = static_cast<int32_t>(index) % kCellsPerRow;
     const int32_t row = static_cast<int32_t>(index) / kCellsPerRow;
-    return { column * kCell, kCellsTop + row * kCell, (column + 1) * kCell, kCellsTop + (row + 1) * kCell };
+    const int32_t top = kCellsTop + row * kCell - scroll_;
+    return { column * kCell, top, (column + 1) * kCell, top + kCell };
+}
+
+bool TPixelEditorScreen::KeyDown(const TQelKeyEvent& event)
+{
+    if (!c_.Options.IsDebugMode() || !Level())
+        return false;
+    if (c_.Shell.ScreenMode == TScreenMode::smSelectElements) {
+        c_.Switch.Request(TScreenMode::smPixelEditor);
+        c_.Commands.MarkWholeScreen();
+        return true;
+    }
+    struct TNudge {
+        uint16_t Key;
+        TPoint Step;
+    };
+    constexpr TNudge kNudges[] = {
+        { kLeftKey, { -1, 0 } }, { kRightKey, { 1, 0 } }, { kUpKey, { 0, -1 } }, { kDownKey, { 0, 1 } } };
+    if (event.Key == kF3) {
+        WEditor_TFPanel2_BNew_MouseUp();
+        return true;
+    }
+    tLevel* level = Level();
+    for (const TNudge& nudge : kNudges) {
+        if (event.Key != nudge.Key)
+            continue;
+        if (selected_ < 0 || static_cast<size_t>(selected_) >= level->Scene.HeapPictures.size())
+            return true;
+        TPoint& pos = level->Scene.HeapPictures[static_cast<size_t>(selected_)].Pos;
+        pos = { pos.X + nudge.Step.X, pos.Y + nudge.Step.Y };
+        Remake();
+        return true;
+    }
+    return false;
+}
+
+void TPixelEditorScreen::MouseWheel(const TQelWheelEvent& event)
+{
+    if (c_.Shell.ScreenMode != TScreenMode::smSelectElements || elements_.empty())
+        return;
+    const int32_t rows = (static_cast<int32_t>(elements_.size()) + kCellsPerRow - 1) / kCellsPerRow;
+    const int32_t most = std::max(0, kCellsTop + rows * kCell - kScreenHeight);
+    // Away from the player goes back up the list.
+    scroll_ = std::clamp(scroll_ - event.Delta * kScrollPerNotch / kWheelNotch, 0, most);
+    c_.Commands.MarkWholeScreen();
 }
 
 void TPixelEditorScreen::MouseDown(const TQelMouseEvent& event)

@@ -27,6 +27,11 @@ public:
     void MouseDown(const TQelMouseEvent& event) override;
     void MouseUp(const TQelMouseEvent& event) override;
     void MouseMove(const TQelMouseEvent& event) override;
+    // Debug keys: F3 opens the picker, the arrows move the selected picture by a pixel;
+    // in the picker any key closes it.
+    bool KeyDown(const TQelKeyEvent& event) override;
+    // The picker scrolls with the wheel.
+    void MouseWheel(const TQelWheelEvent& event) override;
 
     void WGame_TFPixel_BEdit_MouseUp();
     void WEditor_TFPanel2_BNew_MouseUp();
@@ -45,6 +50,8 @@ public:
     void WEditor_TFPanel2_BQuit_MouseUp();
 
     int32_t Selected() const { return selected_; }
+    // How far the picker is scrolled down, in pixels.
+    int32_t PickerScroll() const { return scroll_; }
 
 private:
     tLevel* Level() const;
@@ -67,5 +74,6 @@ private:
     bool dragging_ = false;
     TPoint dragFrom_;
     std::vector<std::string> elements_;
+    int32_t scroll_ = 0;
     TScreenMethods methods_;
 };

@@ -62,6 +62,9 @@ public:
     // Draws one frame with the mouse away and keeps it as the background under the
     // result windows.
     virtual void FreezeScene() = 0;
+    // The shopkeeper beside the invoice, reacting to the day through that anime file; she
+    // stays until the day is left.
+    virtual void ShowResultAnimation(const std::string& reaction) = 0;
     // The alpha of a picture at a point of it; -1 when unknown (taken as opaque).
     virtual int32_t PictureAlpha(const std::string& picture, int32_t x, int32_t y) const = 0;
     // Marks the whole screen for redraw.
@@ -81,6 +84,7 @@ public:
     void StopMusic() override {}
     void DeleteScreenEffect(const std::string&) override {}
     void FreezeScene() override {}
+    void ShowResultAnimation(const std::string&) override {}
     int32_t PictureAlpha(const std::string&, int32_t, int32_t) const override { return -1; }
     void RedrawAll() override {}
 

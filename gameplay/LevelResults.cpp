@@ -7,6 +7,7 @@
 #include "gameplay/Level.h"
 #include "gameplay/LevelGame.h"
 #include "gameplay/LevelStat.h"
+#include "gameplay/PixelSearch.h"
 #include "metagame/Episods.h"
 
 #include <exception>
@@ -30,6 +31,8 @@ constexpr const char* kResultsOkTop[] = {"500", "545"};
 constexpr const char* kResultsGlowTop[] = {"525", "570"};
 constexpr const char* kFailedOkTop[] = {"500", "546"};
 const char kJingle[] = "tovrel_jingle.ogg";
+const char kGladReaction[] = "Dore-invoiceglad.xml";
+const char kSadReaction[] = "Dore-invoicesad.xml";
 
 void SetVisible(ILevelWindows& windows, const std::string& name, bool visible)
 {
@@ -178,7 +181,17 @@ void LevelComplete(tLevel& level, TLevelGame& game, int64_t now)
             SetCaption(game.TheWindows(), "WGame_TFStandart_LScoreCount",
                        game.Currency() + IntToStr(level.Play.Score.LevelScore));
         level.Pictures().LoadPicture("Invoice.png");
+        host.ShowResultAnimation(ResultReaction(level, true));
+        // The picture day's hint button is ready again under the end animation; the
+        // results take it away with the panel's other buttons.
+        if (level.IsPixelLevel())
+            ReadyPixelHintButton(game.TheWindows());
     });
+}
+
+std::string ResultReaction(const tLevel& level, bool won)
+{
+    return won || level.IsBonusLevel() ? kGladReaction : kSadReaction;
 }
 
 void ShowDayUnlocks(tLevel& level, TLevelGame& game)
@@ -204,6 +217,8 @@ void ShowResults(tLevel& level, TLevelGame& game, int64_t now)
         const bool pixel = level.IsPixelLevel();
         windows.SetObjectProperty("WBonusLevelComplete_BOk", "Top", kResultsOkTop[pixel]);
         windows.SetObjectProperty("WBonusLevelComplete_Effect3", "Top", kResultsGlowTop[pixel]);
+        if (pixel)
+            HidePixelPanelButtons(windows);
     }
     SetVisible(windows, "WLevelComplete_LExpert", false);
     game.TheHost().FreezeScene();
@@ -253,11 +268,14 @@ void LevelFaled(tLevel& level, TLevelGame& game, int64_t now)
             windows.ShowModal("WGameOver");
         } else {
             windows.SetObjectProperty("WBonusLevelFaled_BOk", "Top", kFailedOkTop[level.IsPixelLevel()]);
+            if (level.IsPixelLevel())
+                HidePixelPanelButtons(windows);
             const bool noMove = level.IsBonusLevel() && level.Times.TimeLeft > 0;
             SetVisible(windows, "WBonusLevelFailed_LNoTime", !noMove);
             SetVisible(windows, "WBonusLevelFailed_LNoMove", noMove);
             windows.ShowModal("WBonusLevelFailed");
         }
+        host.ShowResultAnimation(ResultReaction(level, false));
         flow.Phase = TLevelPhase::Failed;
         host.EnterScreen(TLevelScreen::LevelFailed);
         ShowDayUnlocks(level, game);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class TLevelGame;
 class tLevel;
@@ -17,6 +18,10 @@ void CreateLevelCompleteCaptions(tLevel& level, TLevelGame& game, int64_t now);
 void ShowDayUnlocks(tLevel& level, TLevelGame& game);
 // The level is lost.
 void LevelFaled(tLevel& level, TLevelGame& game, int64_t now);
+
+// The shopkeeper's reaction to a day's end (an anime file): glad at a won day and at a
+// bonus day, whose takings are kept even when it runs out; sad at any other lost day.
+std::string ResultReaction(const tLevel& level, bool won);
 
 // Each frame after the level is won: the results when their time comes, and the counters.
 void TickLevelComplete(tLevel& level, TLevelGame& game, int64_t now);

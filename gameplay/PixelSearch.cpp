@@ -185,12 +185,7 @@ void TickHintButton(TLevelGame& game, TPixelSearch& search, int64_t now)
     if (search.HintButtonReady || now < search.HintUsedAt + search.HintButtonDuration)
         return;
     search.HintButtonReady = true;
-    ILevelWindows& windows = game.TheWindows();
-    SetEnabled(windows, "WGame_TFPixel_BHint", true);
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", kHintButton);
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseOverPicture", kHintButtonOn);
-    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseDownPicture", kHintButtonDown);
-    SetVisible(windows, "WGame_TFPixel_EfOnHintButton", true);
+    ReadyPixelHintButton(game.TheWindows());
 }
 
 void TickSteps(tLevel& level, TLevelGame& game, TPixelSearch& search, const TLevelFrame& frame)
@@ -220,14 +215,26 @@ void TickSteps(tLevel& level, TLevelGame& game, TPixelSearch& search, const TLev
     TickTargets(level, game, search, now);
     PayDayPrize(level, game, search.PrizePaid, now);
     TickGameCompleteTimer(level, game, now);
-    // The results stand over a panel without its buttons.
-    if (flow.Phase == TLevelPhase::Complete)
-        for (const char* button : {"WGame_TFPixel_BHint", "WGame_TFPixel_EfOnHintButton", "WGame_TFPixel_BMenu",
-                                   "WGame_TFPixel_BSkip"})
-            SetVisible(game.TheWindows(), button, false);
 }
 
 }  // namespace
+
+void ReadyPixelHintButton(ILevelWindows& windows)
+{
+    SetVisible(windows, "WGame_TFPixel_BHint", true);
+    SetEnabled(windows, "WGame_TFPixel_BHint", true);
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "Picture", kHintButton);
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseOverPicture", kHintButtonOn);
+    windows.SetObjectProperty("WGame_TFPixel_BHint", "MouseDownPicture", kHintButtonDown);
+    SetVisible(windows, "WGame_TFPixel_EfOnHintButton", true);
+}
+
+void HidePixelPanelButtons(ILevelWindows& windows)
+{
+    for (const char* button :
+         {"WGame_TFPixel_BHint", "WGame_TFPixel_EfOnHintButton", "WGame_TFPixel_BMenu", "WGame_TFPixel_BSkip"})
+        SetVisible(windows, button, false);
+}
 
 std::string TargetPicture(int32_t typeIndex, const TFishParts& parts)
 {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class ILevelWindows;
 class TLevelGame;
 class tLevel;
 struct TLevelFrame;
@@ -94,6 +95,10 @@ void PixelMiss(tLevel& level, TLevelGame& game, TPixelSearch& search, int32_t x,
 // One frame of the pixel day.
 void TickPixel(tLevel& level, TLevelGame& game, TPixelSearch& search, const TLevelFrame& frame);
 
+// The hint button stands ready to be pressed again (its wait is over, or the day is won).
+void ReadyPixelHintButton(ILevelWindows& windows);
+// The results stand over a panel without its buttons.
+void HidePixelPanelButtons(ILevelWindows& windows);
 // The hint button: marks a heap that fits the first slot.
 void WGame_TFPixel_BHint_MouseUp(tLevel& level, TLevelGame& game, TPixelSearch& search);
 // The hint label has had its click (the day is resumed by the caller).

@@ -340,6 +340,13 @@ bool TDialogScreen::KeyDown(const TQelKeyEvent& event)
 {
     if (!dialog_ || finishing_)
         return false;
+    // Any key shows the rest of a text being typed, as a press does, and does nothing more.
+    if (TQelEffectLabel* label = TypingLabel()) {
+        if (label->Typing())
+            label->MouseDown(TQelMouseButton::Left, event.Shift, 0, 0);
+        printing_->End = std::min<int64_t>(printing_->End, c_.Clock.NowMs());
+        return true;
+    }
     const int32_t line = dialog_->CurrentLine();
     dialog_->DialogKeyDown(event.Key);
     if (dialog_->CurrentLine() == line)

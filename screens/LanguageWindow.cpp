@@ -429,3 +429,16 @@ void TLanguageWindow::WLanguage_BOk_MouseUp()
         ui.HideModal(kWindow);
     c_.Commands.MarkWholeScreen();
 }
+
+void TLanguageWindow::RestorePreviousLanguage()
+{
+    // An empty code was never chosen: the start-up's English stays.
+    if (PreviousLanguageCode.empty() || EqualsNoCase(PreviousLanguageCode, LanguageCode))
+        return;
+    LanguageCode = PreviousLanguageCode;
+    ApplyLanguage();
+    LogAndCarryOn(c_.Log, "Error SaveLanguageToReg", [&] { SaveLanguageToReg(); });
+    if (OnLanguageChanged)
+        OnLanguageChanged();
+    c_.Commands.MarkWholeScreen();
+}

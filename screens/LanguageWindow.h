@@ -60,6 +60,9 @@ public:
     void LoadLanguagePictures(const std::filesystem::path& file);
 
     void WLanguage_BOk_MouseUp();
+    // The options window's Cancel: the language before the last change comes back (and is
+    // saved); nothing happens when there was no change.
+    void RestorePreviousLanguage();
 
     // Told after the player switched languages: captions the game wrote from the resource
     // labels (the welcome line) are written again in the new language.

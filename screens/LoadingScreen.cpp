@@ -102,6 +102,9 @@ void TLoadingScreen::LoadGame()
         c_.Interface.SetObjectProperty("WGame_TFPixel_LCount", "Visible", "False");
     });
     surfaces.LoadSurfFromFileOrFileFolder(c_.Data, "TimeBar.png");
+    // No fire ball, map shopper or smooth line is loaded here: the fire balls are the
+    // particles of the time-alert effect, which loads them itself; the map's shopper comes
+    // from her anime file as the map opens; and nothing draws a smooth line picture.
     StartSplash();
 }
 

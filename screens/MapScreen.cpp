@@ -155,8 +155,11 @@ void TMapScreen::OpenMap(bool full, bool fromFirstDialog)
         walkerFrameEnds_ = 0;
         dayScene_.clear();
         if (full) {
-            walker_ = LoadAnime(c_.Surfaces, c_.Data, kWalker, true, {}, kWalkerScale);
+            loadWindow_.Open(TLoadingWhat::Map, true);
+            walker_ = LoadAnime(c_.Surfaces, c_.Data, kWalker, true,
+                                [this](int percent) { loadWindow_.SetPercent(percent); }, kWalkerScale);
             PreloadDayScene();
+            loadWindow_.Close();
         }
         DrawMapBackground();
         if (full)

@@ -7,6 +7,7 @@
 #include "effects/QelAnime.h"
 #include "foundation/Geometry.h"
 #include "metagame/WidgetAccess.h"
+#include "screens/LoadWindow.h"
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
@@ -70,6 +71,7 @@ private:
     TPlayersFile& players_;
     IJourney& journey_;
     TEngineWidgetAccess widgets_;
+    TLoadWindow loadWindow_{c_};
     TDialogScreen* dialogs_ = nullptr;
 
     int32_t episodToPlay_ = 0;

@@ -117,6 +117,8 @@ void TOptionsWindow::WOptions_BOk_MouseUp()
         c_.Commands.ChangeWindowMode();
     c_.Options.HintsMode = Checked(kHintsOffBox) ? 0 : 1;
     c_.Options.StaySelect = Checked(kStaySelectBox) ? 0 : 1;
+    if (SavePlayer)
+        SavePlayer();
     c_.Commands.SaveOptions();
     if (c_.Options.IsFullScreen() && pendingBits_ != c_.Options.BitsPerPixel) {
         c_.Options.BitsPerPixel = pendingBits_;
@@ -133,6 +135,8 @@ void TOptionsWindow::WOptions_BCancel_MouseUp()
     c_.Sounds.ApplyVolumes(c_.Options.MusicVolume, c_.Options.SoundVolume);
     pendingFullScreen_ = c_.Options.FullScreenMode;
     pendingBits_ = c_.Options.BitsPerPixel;
+    if (RestoreLanguage)
+        RestoreLanguage();
     Fill();
     Close();
 }

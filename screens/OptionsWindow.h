@@ -6,6 +6,8 @@
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
 
+#include <functional>
+
 class TOptionsWindow {
 public:
     explicit TOptionsWindow(TScreenContext& context);
@@ -21,6 +23,12 @@ public:
     void WOptions_SSoundVolume_Change();
     void WOptions_BOk_MouseUp();
     void WOptions_BCancel_MouseUp();
+
+    // What the window's buttons do beyond the options: OK saves the player (the hints and
+    // the selection rule are the player's too), Cancel restores the language before the
+    // last change.
+    std::function<void()> SavePlayer;
+    std::function<void()> RestoreLanguage;
 
 private:
     void Fill();

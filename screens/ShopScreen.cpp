@@ -40,6 +40,9 @@ constexpr const char* kQuestionPicture = "WBuyQuestionPicture";
 constexpr int32_t kMusicFadeMs = 1000;
 constexpr int64_t kFullRedrawMs = 1000;
 constexpr int64_t kSkipDelay = 500;        // the next day after a catalogue with nothing to offer
+// The loading window's bar as the catalogue starts to load and once it is ready.
+constexpr int32_t kLoadStarted = 10;
+constexpr int32_t kLoadDone = 100;
 constexpr int64_t kLeaveDelay = 200;       // the next day after the play button
 constexpr int64_t kNewFurnitureDelay = 2200;  // more when the new furniture appears first
 constexpr int64_t kEffectStep = 100;       // between two appearing upgrades or opening boxes
@@ -192,6 +195,8 @@ void TShopScreen::CreateAndShowShop(bool withDialog)
         SetVisible("WShop_TFDialog", false);
         SetVisible("WShop_LDialog1_1", false);
         c_.Effects.DeleteAllEffects(c_.Effects.Main);
+        loadWindow_.Open(TLoadingWhat::Catalog, false);
+        loadWindow_.SetPercent(kLoadStarted);
         c_.Sounds.StopMusic(false);
         nextDayAt_ = dialogAt_ = hintAt_ = 0;
         ShowMoney();
@@ -244,6 +249,7 @@ void TShopScreen::CreateAndShowShop(bool withDialog)
         }
 
         c_.Shell.FullRedrawUntil = now + kFullRedrawMs;
+        loadWindow_.SetPercent(kLoadDone);
         c_.Interface.HideModalList();
         if (plan.SkipShop) {
             StartNextDay(kSkipDelay);

@@ -7,6 +7,7 @@
 #include "metagame/PlayersFile.h"
 #include "metagame/ShopRules.h"
 #include "metagame/WidgetAccess.h"
+#include "screens/LoadWindow.h"
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
@@ -85,6 +86,7 @@ private:
     TPlayersFile& players_;
     IJourney& journey_;
     TEngineWidgetAccess widgets_;
+    TLoadWindow loadWindow_{c_};
     TDialogScreen* dialogs_ = nullptr;
     TShopVisit visit_;
     int64_t nextDayAt_ = 0;     // 0: the catalogue is open (or closed to another screen)

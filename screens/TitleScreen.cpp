@@ -139,13 +139,6 @@ void TTitleScreen::TickHover()
     }
 }
 
-void TTitleScreen::NotAvailableYet(const char* handler)
-{
-    // The screens behind these buttons come with their own work; until then the title
-    // stays and says so in the log.
-    c_.Log.WriteLog(std::string(handler) + ": not available yet");
-}
-
 void TTitleScreen::WTitle_BPlay_MouseUp()
 {
     if (profiles_.NamePromptPending())
@@ -172,8 +165,6 @@ void TTitleScreen::WTitle_BEdit_MouseUp()
 {
     if (openCustomLevels_)
         openCustomLevels_();
-    else
-        NotAvailableYet("WTitle_BEdit_MouseUp");
 }
 void TTitleScreen::WTitle_BQuit_MouseUp() { c_.Commands.Quit(); }
 void TTitleScreen::WTitle_BPlayLevel_MouseUp() {}

@@ -51,7 +51,6 @@ public:
 
 private:
     void TickHover();
-    void NotAvailableYet(const char* handler);
 
     TScreenContext& c_;
     TOptionsWindow& options_;

@@ -115,6 +115,18 @@ void TDemoScreen::Stop()
     lastCursor_ = {};
 }
 
+void TDemoScreen::Deactivated()
+{
+    if (day_)
+        day_->Pause();
+}
+
+void TDemoScreen::Activated()
+{
+    if (day_ && !Restart())
+        Stop();
+}
+
 bool TDemoScreen::Restart()
 {
     const TDemoRow& row = RowOf(kind_);

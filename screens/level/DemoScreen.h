@@ -45,6 +45,10 @@ public:
     bool Run(TDemoKind kind);
     // The demo goes: its day and pictures are left.
     void Stop();
+    // The window lost the focus: the demo's day stands still. Back in focus it starts
+    // again from its first line, as a recording cannot catch up with the time away.
+    void Deactivated();
+    void Activated();
     bool Running() const { return day_ != nullptr; }
     TDemoKind Kind() const { return kind_; }
     // The day under the page and the recording's mouse, for tests.

@@ -38,7 +38,6 @@ namespace {
 
 constexpr const char* kUpgradeDialog = "Script_Dialog_Upgrade.xml";
 constexpr const char* kGameWindow = "WGame";
-constexpr const char* kLoadWindow = "WLoadLevel";
 constexpr const char* kPlayersFileName = "players.dat";
 constexpr const char* kTesterName = "Tester";
 // The clock panel's place on the standard panel, and its size.
@@ -171,7 +170,7 @@ bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex)
     TLevelDay day{episod, levelIndex, {}, {}};
     day.Introduction = std::exchange(introduction_, {});
     session_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, c_.Player, flags_, day, Services(), DayOptions());
-    session_->Level().Demo.Recording = recordDemos_;
+    session_->Level().Demo.Recording = recordDemos_ || std::exchange(recordNextDay_, false);
     const bool loaded = session_->Load();
     CloseLoadWindow();
     if (!loaded) {
@@ -217,6 +216,7 @@ void TStandardLevelScreen::EndDay()
     // The day's own scene effects go with it; its pictures are released by the next day.
     c_.Effects.DeleteAllEffects(c_.Effects.Second);
     unlocksWaiting_.clear();
+    resultCharacter_.Release(c_.Surfaces);
     session_.reset();
 }
 
@@ -272,7 +272,8 @@ void TStandardLevelScreen::GoOnToNextDay()
     // else (a bonus or picture day, a new shop, the end) goes on as the continue button.
     TPlayer& player = c_.Player;
     const TLevelInEpisod* next = c_.Tables.Episods.Level(player.CurrentEpisod, player.CurrentLevel + 1);
-    if (journey_ && next && next->IsStandard()) {
+    // A custom day goes back to the title and leaves the player's progress alone.
+    if (journey_ && !customDay_ && next && next->IsStandard()) {
         player.CurrentLevel += 1;
         SavePlayer();
         EndDay();
@@ -314,10 +315,11 @@ void TStandardLevelScreen::BackToTitle()
 
 // ---- The frame ---------------------------------------------------------------------------
 
-void TStandardLevelScreen::Tick(int64_t)
+void TStandardLevelScreen::Tick(int64_t now)
 {
     if (!session_)
         return;
+    resultCharacter_.Tick(now);
     switch (c_.Shell.ScreenMode) {
     case TScreenMode::smLevel:
         session_->Tick(TLevelMode::Playing);
@@ -370,9 +372,14 @@ void TStandardLevelScreen::DrawLevelLayers()
 
 void TStandardLevelScreen::Draw()
 {
-    if (!session_ || frozen_)
+    if (!session_)
         return;
-    LogAndCarryOn(c_.Log, "Error DrawLevel", [&] { DrawLevelLayers(); });
+    if (!frozen_)
+        LogAndCarryOn(c_.Log, "Error DrawLevel", [&] { DrawLevelLayers(); });
+    // Under the windows: the unlocked item's window may come over the shopkeeper. The
+    // picture day's panel labels stand where she does: there she comes over them instead.
+    if (!session_->Level().IsPixelLevel())
+        resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
 }
 
 void TStandardLevelScreen::DrawOverInterface()
@@ -382,6 +389,8 @@ void TStandardLevelScreen::DrawOverInterface()
     // A bonus day's register stays on its panel under the results too.
     if (IDayVariant* variant = Variant())
         variant->DrawOverPanel(*session_);
+    if (session_->Level().IsPixelLevel())
+        resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
     // A standard day's clock stays on its panel under the results (it lies clear of every
     // window the day's end opens); the other days' clocks sit where their windows come.
     if (frozen_ && Variant())
@@ -431,6 +440,33 @@ void TStandardLevelScreen::Deactivated()
     session_->Pause();
 }
 
+void TStandardLevelScreen::PauseDay()
+{
+    // Under the game menu, the one way a paused day is resumed.
+    if (session_ && IsPlayedMode(c_.Shell.ScreenMode)) {
+        OpenMenu();
+        c_.Commands.MarkWholeScreen();
+    }
+}
+
+void TStandardLevelScreen::BackFromDebugShop()
+{
+    c_.Effects.DeleteAllEffects(c_.Effects.Main);
+    c_.Interface.HideModalList();
+    if (!session_) {
+        BackToTitle();
+        return;
+    }
+    c_.Interface.ShowModal(kGameWindow);
+    // The catalogue drew itself into the background.
+    MakeDayBackground();
+    if (session_->Phase() == TLevelPhase::Running)
+        Resume();
+    else
+        c_.Switch.Request(LevelScreenMode(screen_));
+    c_.Commands.MarkWholeScreen();
+}
+
 // ---- Menus and windows -----------------------------------------------------------------
 
 void TStandardLevelScreen::OpenMenu()
@@ -438,8 +474,7 @@ void TStandardLevelScreen::OpenMenu()
     if (!session_ || session_->Phase() != TLevelPhase::Running)
         return;
     session_->Pause();
-    const int32_t episod = c_.Player.CurrentEpisod;
-    const bool replay = episod >= 0 && episod < kEpisodSlots && c_.Player.WinEpisode[static_cast<size_t>(episod)];
+    const bool replay = ReplaysShop();
     c_.Interface.SetObjectProperty("WGameMenu_TFReplay", "Visible", replay ? "True" : "False");
     c_.Interface.SetObjectProperty("WGameMenu_TFStandart", "Visible", replay ? "False" : "True");
     c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
@@ -532,7 +567,20 @@ void TStandardLevelScreen::BackFromInstructions(bool toMenu)
         OpenMenu();
 }
 
-void TStandardLevelScreen::WAbortLevel_BOk_MouseUp() { BackToTitle(); }
+bool TStandardLevelScreen::ReplaysShop() const
+{
+    const int32_t episod = c_.Player.CurrentEpisod;
+    return episod >= 0 && episod < kEpisodSlots && c_.Player.WinEpisode[static_cast<size_t>(episod)];
+}
+
+void TStandardLevelScreen::WAbortLevel_BOk_MouseUp()
+{
+    const bool replay = ReplaysShop();
+    BackToTitle();
+    // A replay keeps nothing: the money and marks come back as they were saved.
+    if (replay)
+        players_.LoadPlayer(c_.Player);
+}
 void TStandardLevelScreen::WExitToMainMenu_BOk_MouseUp() { c_.Commands.Quit(); }
 
 void TStandardLevelScreen::WBeforeLevel_BPlay_MouseUp()
@@ -750,6 +798,11 @@ void TStandardLevelScreen::FreezeScene()
     c_.Commands.MarkWholeScreen();
 }
 
+void TStandardLevelScreen::ShowResultAnimation(const std::string& reaction)
+{
+    resultCharacter_.Start(c_.Surfaces, c_.Data, c_.Log, reaction);
+}
+
 int32_t TStandardLevelScreen::PictureAlpha(const std::string& picture, int32_t x, int32_t y) const
 {
     if (!c_.Surfaces.FindSurface(picture))
@@ -783,29 +836,16 @@ bool TStandardLevelScreen::IsTopWindow(const std::string& name) const { return w
 
 // ---- The loading window ------------------------------------------------------------------
 
-void TStandardLevelScreen::CloseLoadWindow()
-{
-    for (const TQelForm* form : c_.Interface.ModalList)
-        if (form->Name() == kLoadWindow) {
-            c_.Interface.HideModal(kLoadWindow);
-            return;
-        }
-}
+void TStandardLevelScreen::CloseLoadWindow() { loadWindow_.Close(); }
 
 void TStandardLevelScreen::Show()
 {
-    c_.Interface.ShowModal(kLoadWindow);
-    c_.Interface.SetObjectProperty("WLoadLevel_TFLoadingLevel", "Visible", "True");
+    // A day started from the map (its play button, the next day after its story) loads
+    // over the map.
+    const TScreenMode mode = c_.Shell.ScreenMode;
+    const bool overMap =
+        mode == TScreenMode::smMap || (mode == TScreenMode::smDialog && c_.Shell.PreviousScreenMode == TScreenMode::smMap);
+    loadWindow_.Open(TLoadingWhat::Level, overMap);
 }
 
-void TStandardLevelScreen::SetPercent(int32_t percent)
-{
-    c_.Interface.SetObjectProperty("WLoadLevel_PBLoadLevel", "Position", IntToStr(percent));
-    // The loading holds the frame loop: the window goes to the screen at once.
-    if (c_.Surfaces.IndexOfSurface(kFrame) < 0)
-        return;
-    if (c_.Surfaces.IndexOfSurface(kBackground) >= 0)
-        c_.Surfaces.DrawSurface(kBackground, kFrame, 0, 0);
-    c_.Interface.Draw();
-    c_.Commands.CopyMemorySurfaceToScreen(TRect{0, 0, kScreenWidth, kScreenHeight});
-}
+void TStandardLevelScreen::SetPercent(int32_t percent) { loadWindow_.SetPercent(percent); }

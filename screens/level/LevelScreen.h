@@ -13,6 +13,7 @@
 #include "gameplay/ScreenLevelEffects.h"
 #include "gameplay/SurfLevelPictures.h"
 #include "gameplay/SurfPictureMaker.h"
+#include "screens/LoadWindow.h"
 #include "screens/OptionsWindow.h"
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
@@ -20,6 +21,7 @@
 #include "screens/ShopFinishedWindow.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
+#include "screens/level/ResultCharacter.h"
 
 #include <cstdint>
 #include <memory>
@@ -65,6 +67,12 @@ public:
     void NewGame() { flags_.WonOrNewGame = true; }
     // The window lost the focus: a played day pauses under the game menu.
     void Deactivated();
+    // Something outside the day holds the frames (a display change, the developers'
+    // catalogue): a played day pauses under the game menu.
+    void PauseDay();
+    // Debug: the catalogue opened over a day closes back to the day's window, the day
+    // going on where it stood (the title when there is no day).
+    void BackFromDebugShop();
 
     // The running day; null before the first and after leaving one.
     TLevelSession* Session() { return session_.get(); }
@@ -94,6 +102,10 @@ public:
     // The developers' F1: the day being played is won at once.
     void CompleteDayNow();
     bool RecordsDemos() const { return recordDemos_; }
+    // Debug: the next day started is recorded as a demo (the custom-level list's box).
+    void RecordNextDay(bool record) { recordNextDay_ = record; }
+    // The anime file the shopkeeper reacts through at the day's end; empty before it.
+    const std::string& ResultReaction() const { return resultCharacter_.Reaction(); }
 
     // The instruction pages close over the paused day: the day shows again, under its
     // menu when they were opened from there, else it goes on being played.
@@ -136,6 +148,7 @@ private:
     void StopMusic() override;
     void DeleteScreenEffect(const std::string& name) override;
     void FreezeScene() override;
+    void ShowResultAnimation(const std::string& reaction) override;
     int32_t PictureAlpha(const std::string& picture, int32_t x, int32_t y) const override;
     void RedrawAll() override;
 
@@ -159,6 +172,8 @@ private:
     void DrawLevelLayers();
     void TraceResult();
     void OpenMenu();
+    // The player's current shop was won before: its days are played again.
+    bool ReplaysShop() const;
     void Resume();
     // The player goes on after a won day: the next day of the episode, or the map of the
     // next shop, or the end of the game.
@@ -180,6 +195,7 @@ private:
     TScreenLevelEffects effects_;
     TSurfPictureMaker pictureMaker_;
     TLevelPainter painter_;
+    TLoadWindow loadWindow_{c_};
     // The pictures of the start-up, never released between days.
     std::set<std::string> permanent_;
     // What the game remembers from day to day.
@@ -189,6 +205,8 @@ private:
     TLevelScreen screen_ = TLevelScreen::Level;
     // The scene is frozen under the result windows: the day draws nothing more.
     bool frozen_ = false;
+    // The shopper and the shopkeeper beside the invoice, from the day's end until it is left.
+    TResultCharacter resultCharacter_;
     // Unlocked upgrades waiting for their window while another one is open.
     std::vector<int32_t> unlocksWaiting_;
     bool resultTraced_ = false;
@@ -197,6 +215,7 @@ private:
     bool customDay_ = false;
     std::string introduction_;
     bool recordDemos_ = false;
+    bool recordNextDay_ = false;
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen* dialogs_ = nullptr;

@@ -1,12 +1,14 @@
 // The bonus and picture days on the shipped game data: the greedy bot wins the bonus day
 // through the window's mouse, clicks in the screen's corners and drags out of the box
 // change nothing, the bonus menu pauses the day, and on the picture day four misses in a
-// hurry cost five seconds and show the penalty note once.
+// hurry cost five seconds and show the penalty note once; the heap editor's keys.
 #include "GameRig.h"
 #include "app/ScreenSet.h"
+#include "editor/PixelEditorScreen.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelSession.h"
 #include "platform/KeyCodes.h"
+#include "screens/GameOptions.h"
 #include "screens/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,58 @@ TEST(PixelDay, TheGreedyBotCompletesIt)
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WBonusLevelComplete"; }));
     EXPECT_EQ(rig.Trace.First("result"), "complete 8 8");
     EXPECT_EQ(rig.Day()->Pixel().Remaining, 0);
+}
+
+// The heap editor's keys over the picture day (debug mode): F3 opens the element picker,
+// whose list scrolls with the wheel and closes at any key; each arrow moves the selected
+// picture by one pixel its way.
+TEST(PixelDay, TheHeapEditorsKeysPickNudgeAndScroll)
+{
+    TVariantRig rig(kPixelDay);
+    rig.Engine->Options.DebugMode = kDebugModeCode;
+    rig.Play();
+    TPixelEditorScreen& editor = rig.Engine->AllScreens()->PixelEditor;
+    editor.WGame_TFPixel_BEdit_MouseUp();
+    rig.Frames(2);
+    ASSERT_EQ(rig.Mode(), TScreenMode::smPixelEditor);
+
+    rig.Key(KeyCode::F1 + 2);
+    rig.Frames(2);
+    EXPECT_EQ(rig.Mode(), TScreenMode::smSelectElements);
+    TInputEvent wheel;
+    wheel.Kind = TInputKind::MouseWheel;
+    wheel.WheelDelta = -120;
+    rig.Engine->HandleInput(wheel);
+    const int32_t down = editor.PickerScroll();
+    wheel.WheelDelta = 120;
+    rig.Engine->HandleInput(wheel);
+    EXPECT_EQ(editor.PickerScroll(), 0);
+    EXPECT_TRUE(down == 0 || down == 100) << down;
+    rig.Key(KeyCode::Space);
+    rig.Frames(2);
+    EXPECT_EQ(rig.Mode(), TScreenMode::smPixelEditor);
+
+    tLevel& level = rig.Day()->Level();
+    ASSERT_FALSE(level.Scene.HeapPictures.empty());
+    const TPoint start = level.Scene.HeapPictures[0].Pos;
+    // Selected by a press inside it, away from the bar.
+    editor.MouseDown({TQelMouseButton::Left, 0, start.X + 1, start.Y + 1});
+    editor.MouseUp({TQelMouseButton::Left, 0, start.X + 1, start.Y + 1});
+    ASSERT_GE(editor.Selected(), 0);
+    const size_t selected = static_cast<size_t>(editor.Selected());
+    const TPoint before = level.Scene.HeapPictures[selected].Pos;
+    const struct {
+        int32_t Key;
+        TPoint Moved;
+    } nudges[] = {{KeyCode::Left, {-1, 0}}, {KeyCode::Right, {1, 0}}, {KeyCode::Up, {0, -1}}, {KeyCode::Down, {0, 1}}};
+    for (const auto& nudge : nudges) {
+        const TPoint from = level.Scene.HeapPictures[selected].Pos;
+        rig.Key(nudge.Key);
+        EXPECT_EQ(level.Scene.HeapPictures[selected].Pos.X, from.X + nudge.Moved.X) << nudge.Key;
+        EXPECT_EQ(level.Scene.HeapPictures[selected].Pos.Y, from.Y + nudge.Moved.Y) << nudge.Key;
+    }
+    EXPECT_EQ(level.Scene.HeapPictures[selected].Pos.X, before.X);
+    EXPECT_EQ(level.Scene.HeapPictures[selected].Pos.Y, before.Y);
 }
 
 // OK on the results of a bonus or picture day, won or run out, goes on without an

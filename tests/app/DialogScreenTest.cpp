@@ -1,7 +1,7 @@
 // Dialogs over the first shop's days on the shipped game data (day 1 carries its story and
 // tutorial in its dialog list): the story plays in smDialog and
 // hands the day back through smDialogEnded, the skip button continues at the EndForSkip
-// line, a press while a text is typed completes it, the tutorial's pause lets only a click
+// line, a press or any key while a text is typed completes it, the tutorial's pause lets only a click
 // on its piece through (and that click picks the piece up), and with hints on a garment
 // nearing the hatch opens its balloon once, remembered in the profile.
 #include "AppDoubles.h"
@@ -13,6 +13,7 @@
 #include "gameplay/LevelSession.h"
 #include "interface/QelEffectLabel.h"
 #include "interface/QelInterfaceEngine.h"
+#include "platform/KeyCodes.h"
 #include "screens/level/LevelScreen.h"
 #include "tests/common/TempFolder.h"
 
@@ -216,6 +217,26 @@ TEST(DialogScreen, APressCompletesTheTypedTextAndNextFollowsItUntilThePauseIsPas
     EXPECT_NE(rig.Caption("WGame_TFDialog_LText"), first);
     EXPECT_FALSE(rig.Visible("WGame_BNext"));
     EXPECT_EQ(rig.Mode(), TScreenMode::smDialog);
+}
+
+// Any key completes a typed text as a press does, and moves the dialog on no further.
+TEST(DialogScreen, AnyKeyCompletesTheTypedText)
+{
+    for (const int32_t key : {KeyCode::Space, KeyCode::LetterA + ('K' - 'A'), KeyCode::Enter}) {
+        SCOPED_TRACE(key);
+        TDialogRig rig;
+        rig.StartFirstDay(true);
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Printing("WGame_TFDialog_LText"); }, 300));
+        const std::string first = rig.Caption("WGame_TFDialog_LText");
+        TInputEvent event;
+        event.Kind = TInputKind::KeyDown;
+        event.Key = key;
+        rig.Engine->HandleInput(event);
+        rig.Frame();
+        EXPECT_FALSE(rig.Typing("WGame_TFDialog_LText"));
+        EXPECT_EQ(rig.Caption("WGame_TFDialog_LText"), first);
+        EXPECT_EQ(rig.Mode(), TScreenMode::smDialog);
+    }
 }
 
 TEST(DialogScreen, TheTutorialPauseLetsOnlyAClickOnItsPieceThroughAndThatClickPicksItUp)

@@ -135,11 +135,12 @@ public:
             Engine->HandleInput(event);
         }
     }
-    void Key(int32_t key)
+    void Key(int32_t key, uint32_t shift = 0)
     {
         TInputEvent event;
         event.Kind = TInputKind::KeyDown;
         event.Key = key;
+        event.Shift = shift;
         Engine->HandleInput(event);
     }
     bool Visible(const std::string& widget) const { return widgets_->VisibleWidgetCentre(widget).has_value(); }

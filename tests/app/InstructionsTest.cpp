@@ -177,6 +177,26 @@ TEST(Instructions, EachDemoLoopsFromItsFirstLineAndEveryLoopPlaysAlike)
     EXPECT_EQ(rig.Mode(), TScreenMode::smDemoPixelLevel);
 }
 
+// A demo under its page stands still while the window is out of focus and starts again
+// from its first line when the focus comes back: it cannot catch up with the time away.
+TEST(Instructions, ADemoPausesWithoutTheFocusAndRestartsWithIt)
+{
+    TTitleRig rig;
+    rig.Click("WTitle_BInstructions");
+    rig.Frames(60);
+    ASSERT_TRUE(rig.Demo().Running());
+    const TLevelSession* day = rig.Demo().Day();
+    ASSERT_NE(day, nullptr);
+    EXPECT_LT(day->Level().Times.LevelStart, day->Now());
+    rig.Engine->FormDeactivate();
+    EXPECT_TRUE(rig.Demo().Day()->Paused());
+    rig.Engine->FormActivate();
+    ASSERT_NE(rig.Demo().Day(), nullptr);
+    EXPECT_FALSE(rig.Demo().Day()->Paused());
+    EXPECT_EQ(rig.Demo().Day()->Level().Times.LevelStart, rig.Demo().Day()->Now()) << "started again";
+    EXPECT_EQ(rig.Demo().Loops(), 0);
+}
+
 TEST(Instructions, ADemoDrawsTheSameFramesWhateverTheGamesSeed)
 {
     uint64_t hashes[2] = {};
@@ -317,6 +337,37 @@ TEST(DemoRecording, TheDebugKeyRecordsTheDayAndItsEndWritesTheDemoBesideTheProgr
         clicks += event.Kind == TDemoEventKind::MouseLDown ? 1 : 0;
     }
     EXPECT_GT(clicks, 0) << "the bot's clicks are recorded";
+}
+
+// The custom-level list's "Record a demo" box: a developer's day started from the list with
+// it checked is recorded; unchecked, or outside the debug mode, it is not.
+TEST(DemoRecording, TheDayListsBoxRecordsTheDayItStartsInDebugModeOnly)
+{
+    struct TCase {
+        bool Debug;
+        bool Checked;
+        bool Records;
+    };
+    for (const TCase& c : {TCase{true, true, true}, TCase{true, false, false}, TCase{false, true, false}}) {
+        SCOPED_TRACE(std::to_string(c.Debug) + std::to_string(c.Checked));
+        TProgramCopy program("daylist");
+        TTitleRig rig(1, program.Path());
+        rig.Engine->Options.DebugMode = c.Debug ? kDebugModeCode : 0;
+        rig.Screens().CustomLevels.Open();
+        rig.Frame();
+        rig.Engine->Interface()->SetObjectProperty("WLoadCustom_CBSaveDemo", "Checked", c.Checked ? "True" : "False");
+        // The second line of the open tree is the first shop's second day.
+        rig.ClickAt({215, 201});
+        rig.Frame();
+        rig.Screens().CustomLevels.WLoadCustom_BPlay_MouseUp();
+        TLevelSession* day = rig.Engine->LevelScreen()->Session();
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->Level().Demo.Recording, c.Records);
+        // The next day started is not recorded unless asked again.
+        rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
+        rig.Engine->LevelScreen()->StartDay(0, 1);
+        EXPECT_FALSE(rig.Engine->LevelScreen()->Session()->Level().Demo.Recording);
+    }
 }
 
 // ---- The end of the game ----------------------------------------------------------------------

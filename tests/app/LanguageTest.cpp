@@ -7,6 +7,7 @@
 #include "graphics/SurfEngine.h"
 #include "interface/QelLabel.h"
 #include "screens/LanguageWindow.h"
+#include "screens/OptionsWindow.h"
 #include "screens/LogoLinks.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,26 @@ TEST(LanguageWindow, OkSwitchesAndStoresAndTheSameLanguageOnlyCloses)
     rig.Window().WLanguage_BOk_MouseUp();
     EXPECT_FALSE(fs::exists(rig.rig.UserFolder() / "settings.cfg"));
     EXPECT_FALSE(rig.Shown("WLanguage"));
+}
+
+// Cancel in the options window takes back the last language change, stored as well; with
+// no change since the start it changes nothing.
+TEST(LanguageWindow, OptionsCancelRestoresTheLanguageBeforeTheLastChange)
+{
+    TLanguageRig rig({"deu.lng", "rus.lng"}, "deu");
+    TQelInterfaceEngine& ui = *rig.Engine->Interface();
+    TOptionsWindow& options = rig.Engine->AllScreens()->Options;
+    options.WOptions_BCancel_MouseUp();
+    EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title deu");
+
+    ui.ShowModal("WLanguage");
+    ui.SetObjectProperty("WLanguage_RBRUS", "Checked", "True");
+    rig.Window().WLanguage_BOk_MouseUp();
+    EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title rus");
+    options.WOptions_BCancel_MouseUp();
+    EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title deu");
+    EXPECT_EQ(rig.Window().LanguageCode, "deu");
+    EXPECT_NE(rig.Stored().find("LangStr=deu"), std::string::npos) << rig.Stored();
 }
 
 TEST(LanguageWindow, TranslatedPicturesLoadUnderTheirOwnNamesFromBareNamesOnly)

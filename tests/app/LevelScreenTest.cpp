@@ -8,11 +8,15 @@
 #include "app/GameWidgets.h"
 #include "app/InputScript.h"
 #include "app/LevelBotPlayer.h"
+#include "app/ScreenSet.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelSession.h"
+#include "graphics/SurfEngine.h"
+#include "metagame/Player.h"
 #include "interface/QelForm.h"
 #include "interface/QelInterfaceEngine.h"
 #include "platform/KeyCodes.h"
+#include "screens/GameOptions.h"
 #include "screens/level/LevelScreen.h"
 
 #include <gtest/gtest.h>
@@ -84,15 +88,37 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
     EXPECT_EQ(rig.Value("WLevelComplete_LBoutiqueName"), rig.Value("WResource_LShopName1"));
     EXPECT_EQ(rig.Value("WLevelComplete_LExpert", "Visible"), day.Score >= day.ExGoal ? "True" : "False");
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevelComplete);
+    // The shopkeeper beams beside the invoice laid over the day.
+    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "Dore-invoiceglad.xml");
+    for (const char* picture : {"Invoice.png", "Dore_Glad1.png", "Women2_1.png"})
+        EXPECT_NE(rig.Engine->SurfEngine().FindSurface(picture), nullptr) << picture;
 
     // OK goes on through the catalogue to the next day of the shop.
     rig.Click("WLevelComplete_BOk");
     rig.Frames(2);
+    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "");
+    EXPECT_EQ(rig.Engine->SurfEngine().FindSurface("Dore_Glad1.png"), nullptr);
     EXPECT_EQ(rig.Mode(), TScreenMode::smShop);
     EXPECT_EQ(rig.TopWindow(), "WShop");
     EXPECT_EQ(rig.Engine->Player.CurrentLevel, 1);
     rig.Click("WShop_BPlay");
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Trace.Has("level Level_1_2.xml"); }, 100));
+}
+
+// A day played from the developers' list goes back to the title when won: the catalogue
+// would lead on to the next day and the player's progress would move with it.
+TEST(LevelScreen, ACustomDayWonGoesBackToTheTitleAndKeepsThePlayersDay)
+{
+    TDayRig rig("greedy");
+    rig.Engine->LevelScreen()->SetCustomDay(true);
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WLevelComplete"; }));
+    rig.Frames(8000 / kRigStep);
+    rig.Trace.Lines.clear();
+    rig.Click("WLevelComplete_BOk");
+    rig.Frames(2);
+    EXPECT_EQ(rig.Mode(), TScreenMode::smTitle);
+    EXPECT_EQ(rig.Engine->Player.CurrentLevel, 0);
+    EXPECT_FALSE(rig.Trace.Has("show WShop"));
 }
 
 TEST(LevelScreen, AnIdleDayFailsAndTheWindowShowsItsTakingsAgainstTheGoal)
@@ -105,6 +131,8 @@ TEST(LevelScreen, AnIdleDayFailsAndTheWindowShowsItsTakingsAgainstTheGoal)
     EXPECT_EQ(rig.Value("WGameOver_LScoreCount"), "$0");
     EXPECT_EQ(rig.Value("WGameOver_LGoalCount"), "$200");
     EXPECT_EQ(rig.Value("WGameOver_LDayOfWeak"), rig.Value("WResource_LDay1"));
+    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "Dore-invoicesad.xml");
+    EXPECT_NE(rig.Engine->SurfEngine().FindSurface("Dore_Sad1.png"), nullptr);
 
     // OK opens the catalogue before the same day is tried again.
     rig.Click("WGameOver_BOk");
@@ -272,6 +300,141 @@ TEST(LevelScreen, F1InDebugModeWinsEachKindOfDayAtOnce)
         } else {
             EXPECT_EQ(rig.Day()->Phase(), TLevelPhase::Running);
         }
+    }
+}
+
+// The shell's keys over a played day: the developers' Ctrl+S opens the catalogue over the
+// paused day and Esc there brings the day back; outside the debug mode Ctrl+S is nothing;
+// Alt+Enter remakes the display and the day waits under its menu meanwhile.
+TEST(LevelScreen, TheShellsKeysOverADayPauseItOrBringItBack)
+{
+    struct TPress {
+        int32_t Key;
+        uint32_t Shift;
+    };
+    const TPress ctrlS{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl};
+    const TPress esc{KeyCode::Esc, 0};
+    const TPress altEnter{KeyCode::Enter, ShiftState::Alt};
+    struct TCase {
+        const char* Name;
+        bool Debug;
+        std::vector<TPress> Keys;
+        TScreenMode Mode;
+        const char* Top;
+        bool Paused;
+    };
+    const TCase cases[] = {
+        {"Ctrl+S in debug mode", true, {ctrlS}, TScreenMode::smShop, "WShop", true},
+        {"Esc in the debug catalogue", true, {ctrlS, esc}, TScreenMode::smLevel, "WGame", false},
+        {"Ctrl+S for players", false, {ctrlS}, TScreenMode::smLevel, "WGame", false},
+        {"Alt+Enter", false, {altEnter}, TScreenMode::smGameMenu, "WGameMenu", true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDayRig rig({}, 1, 1);
+        if (c.Debug)
+            rig.Engine->Options.DebugMode = kDebugModeCode;
+        rig.Frame();
+        rig.Click("WBeforeLevel_BPlay");
+        rig.Frames(30);
+        ASSERT_EQ(rig.Mode(), TScreenMode::smLevel);
+        for (const TPress& press : c.Keys) {
+            rig.Key(press.Key, press.Shift);
+            rig.Frames(2);
+        }
+        EXPECT_EQ(rig.Mode(), c.Mode);
+        EXPECT_EQ(rig.TopWindow(), c.Top);
+        ASSERT_NE(rig.Day(), nullptr);
+        EXPECT_EQ(rig.Day()->Paused(), c.Paused);
+    }
+}
+
+// Leaving a replayed shop's day for the title reads the player again: what the replay
+// earned is not kept. A shop played for the first time keeps the player as it is.
+TEST(LevelScreen, LeavingAReplayedShopsDayReloadsThePlayer)
+{
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay);
+        TDayRig rig({}, 1, 1);
+        TPlayer& player = rig.Engine->Player;
+        const int32_t saved = player.CurrentScore;
+        player.WinEpisode[0] = replay;
+        rig.Frame();
+        rig.Click("WBeforeLevel_BPlay");
+        rig.Frames(30);
+        player.CurrentScore = saved + 500;
+        rig.Click("WGame_BMenu");
+        rig.Frames(2);
+        EXPECT_EQ(rig.Value("WGameMenu_TFReplay", "Visible"), replay ? "True" : "False");
+        rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
+        rig.Frames(2);
+        EXPECT_EQ(rig.Mode(), TScreenMode::smTitle);
+        EXPECT_EQ(player.CurrentScore, replay ? saved : saved + 500);
+        if (replay) {
+            EXPECT_FALSE(player.WinEpisode[0]) << "the saved record has no win";
+        }
+    }
+}
+
+// The loading window says what loads, sits low on the right over the map (clear of the
+// town) and in the middle of the right half elsewhere, and lights the week's marks on its
+// time line as its bar passes them.
+TEST(LevelScreen, TheLoadingWindowSaysWhatLoadsAndWhere)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void(TScreenSet&)> Open;
+        const char* Panel;
+        const char* VAlign;
+        const char* Top;  // null: centred, wherever the window's height puts it
+        int Lit;          // the marks the bar has passed once the window closes
+    };
+    // A day's window closes at half way: the rest of its loading runs as the day starts.
+    const TCase cases[] = {
+        {"a day", [](TScreenSet& s) { s.StartDay(0, 1); }, "WLoadLevel_TFLoadingLevel", "vaCenter", nullptr, 4},
+        {"the map", [](TScreenSet& s) { s.OpenMap(true, false); }, "WLoadLevel_TFLoadingMap", "vaNone", "438", 7},
+        {"the catalogue", [](TScreenSet& s) { s.OpenShop(false); }, "WLoadLevel_TFLoadingCatalog", "vaCenter",
+         nullptr, 7},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDayRig rig({}, 1, 1);
+        rig.Frame();
+        rig.Trace.Lines.clear();
+        c.Open(*rig.Engine->AllScreens());
+        rig.Frames(2);
+        EXPECT_TRUE(rig.Trace.Has("show WLoadLevel"));
+        for (const char* panel : {"WLoadLevel_TFLoadingLevel", "WLoadLevel_TFLoadingMap", "WLoadLevel_TFLoadingCatalog"})
+            EXPECT_EQ(rig.Value(panel, "Visible"), std::string(panel) == c.Panel ? "True" : "False") << panel;
+        EXPECT_EQ(rig.Value("WLoadLevel", "VAlign"), c.VAlign);
+        if (c.Top) {
+            EXPECT_EQ(rig.Value("WLoadLevel", "Top"), c.Top);
+        }
+        for (int mark = 1; mark <= 7; ++mark)
+            EXPECT_EQ(rig.Value("WLoadLevel_LMark" + std::to_string(mark), "Visible"), mark <= c.Lit ? "True" : "False")
+                << mark;
+    }
+}
+
+// OK in the options window saves the player too: the hints and the selection rule it sets
+// are kept with the profile. Cancel saves nothing.
+TEST(LevelScreen, TheOptionsWindowsOkSavesThePlayer)
+{
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok);
+        TDayRig rig({}, 1, 1);
+        rig.Frame();
+        rig.Click("WBeforeLevel_BPlay");
+        rig.Frames(5);
+        rig.Click("WGame_BMenu");
+        rig.Frames(2);
+        rig.Click("WGameMenu_BOptions");
+        rig.Frames(2);
+        ASSERT_EQ(rig.TopWindow(), "WOptions");
+        rig.Trace.Lines.clear();
+        rig.Click(ok ? "WOptions_BOk" : "WOptions_BCancel");
+        rig.Frames(2);
+        EXPECT_EQ(rig.Trace.Has("save players.dat"), ok);
     }
 }
 

@@ -1,6 +1,6 @@
 // The level's flow: the goals and what the expert goal does to the time, the adaptive
 // level time, winning and failing (also while customers still wait), pausing and resuming,
-// dialogs, the results and the statistics line.
+// dialogs, the results with the shopkeeper's reaction, and the statistics line.
 #include "LevelPlayTestKit.h"
 
 #include "gameplay/Customers.h"
@@ -307,6 +307,42 @@ TEST_F(LevelFlowTest, ALevelAtItsGoalIsCompleteWhenTheTimeIsUpAndTheShopEmpty)
     EXPECT_EQ(windows.Value("WLevelComplete_LWear4MoneyCount", "Caption"), "$66");
     EXPECT_EQ(windows.Value("WLevelComplete_LTotalScoreCount", "Caption"), "$130");
     EXPECT_EQ(windows.Value("WLevelComplete_LNum3", "Visible"), "True");
+}
+
+// A day's end brought no one to the invoice: every kind of day, won or lost, has the
+// shopkeeper react, and only a won day or a bonus day (whose takings stay) is a glad one.
+struct TReactionCase {
+    const char* Kind;
+    bool Bonus;
+    bool Pixel;
+    bool Won;
+    const char* Reaction;
+};
+
+TEST_F(LevelFlowTest, EveryDaysEndHasTheShopkeeperReactBesideTheInvoice)
+{
+    const TReactionCase cases[] = {
+        {"standard won", false, false, true, "Dore-invoiceglad.xml"},
+        {"standard lost", false, false, false, "Dore-invoicesad.xml"},
+        {"bonus won", true, false, true, "Dore-invoiceglad.xml"},
+        {"bonus lost", true, false, false, "Dore-invoiceglad.xml"},
+        {"picture won", false, true, true, "Dore-invoiceglad.xml"},
+        {"picture lost", false, true, false, "Dore-invoicesad.xml"},
+    };
+    for (const TReactionCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Run();
+        host.Reactions.clear();
+        level->Scene.Bonus = c.Bonus;
+        level->Scene.LevelState = c.Pixel ? TLevelState::lsPixel : TLevelState::lsAero;
+        if (c.Won)
+            LevelComplete(*level, game, clock.NowMs());
+        else
+            LevelFaled(*level, game, clock.NowMs());
+        ASSERT_EQ(host.Reactions.size(), 1u);
+        EXPECT_EQ(host.Reactions[0], c.Reaction);
+        EXPECT_EQ(ResultReaction(*level, c.Won), c.Reaction);
+    }
 }
 
 TEST_F(LevelFlowTest, ATenSecondPauseLosesNoTime)

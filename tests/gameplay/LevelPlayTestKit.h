@@ -40,6 +40,7 @@ public:
     void StopMusic() override { ++MusicStops; }
     void DeleteScreenEffect(const std::string& name) override { Deleted.push_back(name); }
     void FreezeScene() override { ++Freezes; }
+    void ShowResultAnimation(const std::string& reaction) override { Reactions.push_back(reaction); }
     int32_t PictureAlpha(const std::string& picture, int32_t x, int32_t y) const override
     {
         if (!AlphaOf)
@@ -58,6 +59,7 @@ public:
     int MusicStops = 0;
     std::vector<std::string> Deleted;
     int Freezes = 0;
+    std::vector<std::string> Reactions;
     std::function<int32_t(const std::string&, int32_t, int32_t)> AlphaOf;
 };
 

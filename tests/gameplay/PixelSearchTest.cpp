@@ -4,6 +4,7 @@
 #include "LevelPlayTestKit.h"
 
 #include "gameplay/LevelFrame.h"
+#include "gameplay/LevelResults.h"
 #include "gameplay/PixelSearch.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,12 @@ TEST_F(PixelSearchTest, FindingBothPartsCompletesTheOutfitAndTheLastOneTheDay)
     EXPECT_EQ(level->Play.Flow.Phase, TLevelPhase::Complete);
     // Finds pay nothing; the won day pays its prize.
     EXPECT_EQ(level->Play.Score.LevelScore, 200);
+    // The won day has its hint button ready again under the end animation...
+    EXPECT_EQ(windows.Value("WGame_TFPixel_BHint", "Visible"), "True");
+    EXPECT_EQ(windows.Value("WGame_TFPixel_BHint", "Enabled"), "True");
+    EXPECT_EQ(windows.Value("WGame_TFPixel_BHint", "Picture"), "PanelButton.png");
+    // ...and the results stand over the panel without its buttons.
+    ShowResults(*level, game, clock.NowMs());
     EXPECT_EQ(windows.Value("WGame_TFPixel_BHint", "Visible"), "False");
     EXPECT_EQ(windows.Value("WGame_TFPixel_BMenu", "Visible"), "False");
 }
