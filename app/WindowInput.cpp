@@ -194,8 +194,20 @@ void TQelGameEngine::FormKeyDown(int32_t key, uint32_t shift)
     if (IScreen* screen = screens_.Find(Shell.ScreenMode); screen && screen->KeyDown(event))
         return;
     // The interface takes the rest, except while the loading holds the loop.
-    if (interface_ && !surfEngine_->Progress)
+    if (interface_ && !surfEngine_->Progress) {
+        const TQelForm* top = interface_->TopModal();
         interface_->KeyDown(event);
+        // A key that pressed a widget clicked it: the screen sees that click as it sees
+        // the mouse's (the story's buttons are the dialog's to handle).
+        if (std::optional<TPoint> at = interface_->TakeKeyClick())
+            if (IScreen* screen = screens_.Find(Shell.ScreenMode)) {
+                screen->MouseDown(QelMouse(TMouseButton::Left, ShiftState::Left, at->X, at->Y));
+                screen->MouseUp(QelMouse(TMouseButton::Left, 0, at->X, at->Y));
+            }
+        // A key may press the options window's boxes and sliders as a click does.
+        if (screenSet_ && top && top->Name() == "WOptions")
+            screenSet_->Options.MouseUp();
+    }
 }
 
 void TQelGameEngine::FormKeyPress(char16_t key)
