@@ -20,6 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFrameSurface = "MemorySurface";
+// The window of a day being played: under it the pad's B is the right button only.
+constexpr const char* kDayWindow = "WGame";
 
 // The shell's key commands; a row applies when its modifiers are held (others may be too).
 struct TKeyCommand {
@@ -88,6 +90,35 @@ int ShotNumber(const std::string& name)
 
 void TQelGameEngine::HandleInput(const TInputEvent& event)
 {
+    if (IsPadEvent(event)) {
+        // B backs out of a window; over the day's own board it only lets go of a piece.
+        const TQelForm* top = interface_ ? interface_->TopModal() : nullptr;
+        const bool backOut = !(top && top->Name() == kDayWindow);
+        std::vector<TInputEvent> produced;
+        padCursor_.Handle(event, backOut, produced);
+        for (const TInputEvent& e : produced)
+            Dispatch(e);
+        return;
+    }
+    const bool mouse = event.Kind == TInputKind::MouseMove || event.Kind == TInputKind::MouseDown ||
+                       event.Kind == TInputKind::MouseUp;
+    if (mouse)
+        padCursor_.MouseAt(event.X, event.Y);
+    Dispatch(event);
+}
+
+void TQelGameEngine::TickPadCursor(int64_t now)
+{
+    const int64_t elapsed = padTickAt_ == 0 ? 0 : now - padTickAt_;
+    padTickAt_ = now;
+    std::vector<TInputEvent> produced;
+    padCursor_.Tick(elapsed, produced);
+    for (const TInputEvent& e : produced)
+        Dispatch(e);
+}
+
+void TQelGameEngine::Dispatch(const TInputEvent& event)
+{
     switch (event.Kind) {
     case TInputKind::MouseMove:
         FormMouseMove(event.Shift, event.X, event.Y);
@@ -106,6 +137,11 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
         break;
     case TInputKind::KeyPress:
         FormKeyPress(event.Char);
+        break;
+    case TInputKind::PadDown:
+    case TInputKind::PadUp:
+    case TInputKind::PadStick:
+        // Turned into mouse and key events before they come here.
         break;
     }
 }
