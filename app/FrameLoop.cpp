@@ -67,6 +67,7 @@ void TQelGameEngine::AppIdle()
     if (!displayReady_)
         return;
     LogAndCarryOn(gameLog_.get(), "Error AppIdle", [&] {
+        TickPadCursor(now);
         TickTaimer(now);
         MakeRedrawRectsFromGrid();
         DrawMemorySurface();
@@ -223,9 +224,11 @@ void TQelGameEngine::DrawCursor()
     const int64_t now = Shell.FrameTime;
     if (now - Shell.SplashStartTime <= kCursorDelayMs || now <= Shell.CursorHiddenUntil)
         return;
-    // Full screen draws the game's own cursor picture; a window keeps the system's arrow,
-    // and so does a full screen while the picture is not loaded.
-    const bool ownCursor = Options.IsFullScreen() && surfEngine_->IndexOfSurface(kCursorPicture) >= 0;
+    // Full screen and the pad draw the game's own cursor picture (the pad's cursor is not
+    // the system's); a window keeps the system's arrow, and so does a full screen while the
+    // picture is not loaded.
+    const bool ownCursor =
+        (Options.IsFullScreen() || padCursor_.Active()) && surfEngine_->IndexOfSurface(kCursorPicture) >= 0;
     if (ownCursor)
         surfEngine_->DrawWithAlphaChannel(kCursorPicture, kFrame, Shell.MouseX - kCursorHotX, Shell.MouseY - kCursorHotY);
     if (systemCursorShown_ != !ownCursor) {

@@ -11,6 +11,7 @@
 #include "interface/QelMethodTable.h"
 #include "metagame/Player.h"
 #include "platform/InputEvent.h"
+#include "platform/PadCursor.h"
 #include "platform/Platform.h"
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
@@ -110,8 +111,11 @@ public:
 
     // ---- Input -------------------------------------------------------------------------
 
-    // Window events and scripted input reach the same handlers.
+    // Window events and scripted input reach the same handlers; a controller's events
+    // become mouse and key events of the pad cursor.
     void HandleInput(const TInputEvent& event);
+    // Whether the pad cursor is what the player points with (it is then drawn).
+    bool PadMode() const { return padCursor_.Active(); }
     void HandleWindowEvent(TWindowEvent event);
     void FormMouseDown(TMouseButton button, uint32_t shift, int x, int y);
     void FormMouseUp(TMouseButton button, uint32_t shift, int x, int y);
@@ -253,4 +257,9 @@ private:
     bool closed_ = false;  // closed by the window: its options are saved
     int exitCode_ = 0;
     std::optional<bool> systemCursorShown_;
+    TPadCursor padCursor_;
+    int64_t padTickAt_ = 0;  // the frame time the pad cursor last moved at
+
+    void Dispatch(const TInputEvent& event);
+    void TickPadCursor(int64_t now);
 };

@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kFrameSurface = "MemorySurface";
+// The window of a day being played: under it the pad's B is the right button only.
+constexpr const char* kDayWindow = "WGame";
 
 // The shell's key commands; a row applies when its modifiers are held (others may be too)
 // and, for a row that names one, in its screen mode only.
@@ -104,6 +106,35 @@ int ShotNumber(const std::string& name)
 
 void TQelGameEngine::HandleInput(const TInputEvent& event)
 {
+    if (IsPadEvent(event)) {
+        // B backs out of a window; over the day's own board it only lets go of a piece.
+        const TQelForm* top = interface_ ? interface_->TopModal() : nullptr;
+        const bool backOut = !(top && top->Name() == kDayWindow);
+        std::vector<TInputEvent> produced;
+        padCursor_.Handle(event, backOut, produced);
+        for (const TInputEvent& e : produced)
+            Dispatch(e);
+        return;
+    }
+    const bool mouse = event.Kind == TInputKind::MouseMove || event.Kind == TInputKind::MouseDown ||
+                       event.Kind == TInputKind::MouseUp;
+    if (mouse)
+        padCursor_.MouseAt(event.X, event.Y);
+    Dispatch(event);
+}
+
+void TQelGameEngine::TickPadCursor(int64_t now)
+{
+    const int64_t elapsed = padTickAt_ == 0 ? 0 : now - padTickAt_;
+    padTickAt_ = now;
+    std::vector<TInputEvent> produced;
+    padCursor_.Tick(elapsed, produced);
+    for (const TInputEvent& e : produced)
+        Dispatch(e);
+}
+
+void TQelGameEngine::Dispatch(const TInputEvent& event)
+{
     switch (event.Kind) {
     case TInputKind::MouseMove:
         FormMouseMove(event.Shift, event.X, event.Y);
@@ -122,6 +153,11 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
         break;
     case TInputKind::KeyPress:
         FormKeyPress(event.Char);
+        break;
+    case TInputKind::PadDown:
+    case TInputKind::PadUp:
+    case TInputKind::PadStick:
+        // Turned into mouse and key events before they come here.
         break;
     }
 }
@@ -210,8 +246,20 @@ void TQelGameEngine::FormKeyDown(int32_t key, uint32_t shift)
     if (IScreen* screen = screens_.Find(Shell.ScreenMode); screen && screen->KeyDown(event))
         return;
     // The interface takes the rest, except while the loading holds the loop.
-    if (interface_ && !surfEngine_->Progress)
+    if (interface_ && !surfEngine_->Progress) {
+        const TQelForm* top = interface_->TopModal();
         interface_->KeyDown(event);
+        // A key that pressed a widget clicked it: the screen sees that click as it sees
+        // the mouse's (the story's buttons are the dialog's to handle).
+        if (std::optional<TPoint> at = interface_->TakeKeyClick())
+            if (IScreen* screen = screens_.Find(Shell.ScreenMode)) {
+                screen->MouseDown(QelMouse(TMouseButton::Left, ShiftState::Left, at->X, at->Y));
+                screen->MouseUp(QelMouse(TMouseButton::Left, 0, at->X, at->Y));
+            }
+        // A key may press the options window's boxes and sliders as a click does.
+        if (screenSet_ && top && top->Name() == "WOptions")
+            screenSet_->Options.MouseUp();
+    }
 }
 
 void TQelGameEngine::FormKeyPress(char16_t key)

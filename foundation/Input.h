@@ -1,10 +1,28 @@
-// The mouse buttons and the shift state, one set for every layer: the window's events, the
-// interface's widgets, input scripts, demo playback and the level all speak these.
+// The mouse buttons, the shift state and a game controller's buttons, one set for every
+// layer: the window's events, the interface's widgets, input scripts, demo playback and the
+// level all speak these.
 #pragma once
 
 #include <cstdint>
 
 enum class TMouseButton : uint8_t { Left, Right, Middle };
+
+// A game controller's buttons by their place on the common pad layout (A is the lower face
+// button, B the right one), whatever the pad prints on them.
+enum class TPadButton : uint8_t {
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Start,
+    LeftShoulder,
+    RightShoulder,
+    DPadUp,
+    DPadDown,
+    DPadLeft,
+    DPadRight
+};
 
 // Modifier and button bits of an input event's shift state.
 namespace ShiftState {

@@ -24,6 +24,11 @@ constexpr uint16_t kBackspace = 8;
 constexpr uint16_t kTab = 9;
 constexpr uint16_t kEnter = 13;
 constexpr uint16_t kEscape = 27;
+constexpr uint16_t kSpace = 32;
+constexpr uint16_t kLeft = 37;
+constexpr uint16_t kUp = 38;
+constexpr uint16_t kRight = 39;
+constexpr uint16_t kDown = 40;
 }  // namespace QelKey
 
 using TQelMouseButton = TMouseButton;

@@ -157,7 +157,16 @@ void TQelInterfaceEngine::KeyDown(TQelKeyEvent& event)
     QelGuard("TQelInterfaceEngine.KeyDown", [&] {
         TDispatch dispatch(*this);
         if (TQelForm* top = TopModal()) {
-            top->KeyDown(event.Key, event.Shift);
+            if (!KeyFocus.KeyDown(*top, event.Key, event.Shift))
+                top->KeyDown(event.Key, event.Shift);
+            // A key's press clicks the form where the mark is; the mark stays, as the
+            // mouse did not move. The host hands the same click to what lies under the form.
+            if (std::optional<TPoint> at = KeyFocus.TakePress()) {
+                top->MouseDown(TQelMouseButton::Left, QelShift::kLeft, at->X, at->Y);
+                RunScripts();
+                top->MouseUp(TQelMouseButton::Left, 0, at->X, at->Y);
+                keyClick_ = at;
+            }
             RunScripts();
         }
     });
@@ -178,6 +187,7 @@ void TQelInterfaceEngine::MouseDown(const TQelMouseEvent& event)
 {
     QelGuard("TQelInterfaceEngine.MouseDown", [&] {
         TDispatch dispatch(*this);
+        KeyFocus.Clear();
         if (TQelForm* top = TopModal()) {
             top->MouseDown(event.Button, event.Shift, event.X, event.Y);
             RunScripts();
@@ -265,6 +275,9 @@ void TQelInterfaceEngine::Draw()
                 form->Draw();
             Host->PostFormDraw(form->Name());
         }
+    if (Host)
+        if (const TQelForm* top = TopModal(); top && top->Visible())
+            KeyFocus.Draw(*Host, *top);
     DirtyRect = {};
     for (auto& object : Objects)
         if (auto* o = dynamic_cast<TQelInterfaceObject*>(object.get())) {
@@ -382,6 +395,7 @@ void TQelInterfaceEngine::ObjectDeleting(TQelObject& dying)
 {
     // Wherever the form stands in the list: a freed form must never be drawn.
     std::erase(ModalList, &dying);
+    KeyFocus.Forget(&dying);
     TQelEngine::ObjectDeleting(dying);
 }
 

@@ -22,6 +22,7 @@
 #include "interface/QelInput.h"
 #include "interface/QelInterfaceClasses.h"
 #include "interface/QelInterfaceHost.h"
+#include "interface/QelKeyFocus.h"
 #include "interface/QelMethodTable.h"
 
 #include <cstdint>
@@ -73,8 +74,17 @@ public:
     TQelForm* TopModal() const { return ModalList.empty() ? nullptr : ModalList.back(); }
     bool IsShown(const TQelForm* form) const;
 
-    // ---- Input: to the top form only, then the queued scripts run.
+    // ---- Input: to the top form only, then the queued scripts run. Keys meet the keyboard
+    // focus first; a mouse press puts its mark away.
     void KeyDown(TQelKeyEvent& event);
+    // Where the last key pressed a widget as a click, once; the host gives the screen
+    // under the interface the same click.
+    std::optional<TPoint> TakeKeyClick()
+    {
+        std::optional<TPoint> at = keyClick_;
+        keyClick_.reset();
+        return at;
+    }
     void KeyPress(char16_t& ch);
     void MouseDown(const TQelMouseEvent& event);
     void MouseMove(const TQelMouseEvent& event);
@@ -145,6 +155,7 @@ public:
     std::function<void(const std::string& form, bool shown)> OnModalChange;
     TRect DirtyRect;
     std::vector<TRect> OpaqueRects;
+    TQelKeyFocus KeyFocus;
 
 protected:
     void ObjectDeleting(TQelObject& dying) override;
@@ -180,4 +191,5 @@ private:
     bool runningScripts_ = false;
     bool clearPending_ = false;
     bool reloadRequested_ = false;
+    std::optional<TPoint> keyClick_;
 };

@@ -7,7 +7,21 @@
 
 #include <cstdint>
 
-enum class TInputKind : uint8_t { MouseMove, MouseDown, MouseUp, MouseWheel, KeyDown, KeyPress };
+enum class TInputKind : uint8_t {
+    MouseMove,
+    MouseDown,
+    MouseUp,
+    MouseWheel,
+    KeyDown,
+    KeyPress,
+    PadDown,   // a controller button pressed
+    PadUp,     // and let go
+    PadStick,  // the left stick stands at X Y
+};
+
+// The left stick's reach in PadStick events: X and Y run from -kPadStickFull (left, up) to
+// kPadStickFull (right, down); 0 0 is the stick at rest.
+constexpr int32_t kPadStickFull = 100;
 
 struct TInputEvent {
     TInputKind Kind = TInputKind::MouseMove;
@@ -17,7 +31,13 @@ struct TInputEvent {
     int32_t WheelDelta = 0;                    // MouseWheel: 120 per notch, positive away from the player
     int32_t Key = 0;                           // KeyDown: a key code of KeyCodes.h
     char16_t Char = 0;                         // KeyPress: one UTF-16 code unit
+    TPadButton Pad = TPadButton::A;            // PadDown, PadUp
 };
+
+inline bool IsPadEvent(const TInputEvent& e)
+{
+    return e.Kind == TInputKind::PadDown || e.Kind == TInputKind::PadUp || e.Kind == TInputKind::PadStick;
+}
 
 // What happens to the window itself.
 enum class TWindowEvent : uint8_t { Close, FocusGained, FocusLost, Exposed, Moved };

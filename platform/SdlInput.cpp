@@ -1,4 +1,4 @@
-// Translating SDL's mouse, keyboard and window events.
+// Translating SDL's mouse, keyboard, game controller, touch and window events.
 #include "platform/SdlInput.h"
 
 #include "foundation/Text.h"
@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -40,6 +42,46 @@ uint32_t ModifierBits(Uint16 mod)
            ((mod & KMOD_CTRL) ? ShiftState::Ctrl : 0u);
 }
 
+struct TSdlPadRow {
+    SDL_GameControllerButton Sdl;
+    TPadButton Pad;
+};
+
+constexpr std::array kSdlPadButtons{
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_A, TPadButton::A},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_B, TPadButton::B},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_X, TPadButton::X},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_Y, TPadButton::Y},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_BACK, TPadButton::Back},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_START, TPadButton::Start},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_LEFTSHOULDER, TPadButton::LeftShoulder},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, TPadButton::RightShoulder},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_DPAD_UP, TPadButton::DPadUp},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_DPAD_DOWN, TPadButton::DPadDown},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_DPAD_LEFT, TPadButton::DPadLeft},
+    TSdlPadRow{SDL_CONTROLLER_BUTTON_DPAD_RIGHT, TPadButton::DPadRight},
+};
+
+// An axis value of SDL (-32768..32767) on the stick scale of the game's events.
+int32_t StickFromSdl(Sint16 value)
+{
+    constexpr int32_t kSdlAxisFull = 32767;
+    return std::clamp(value * kPadStickFull / kSdlAxisFull, -kPadStickFull, kPadStickFull);
+}
+
+// Where a finger is on the frame. With the renderer's logical size SDL gives finger
+// positions as fractions of the 800 x 600 frame (outside 0..1 in the bars around it).
+TPoint FramePoint(float x, float y)
+{
+    constexpr float kFrameWidth = 800.0f, kFrameHeight = 600.0f;
+    return {static_cast<int32_t>(std::floor(x * kFrameWidth)), static_cast<int32_t>(std::floor(y * kFrameHeight))};
+}
+
+uint32_t PadBit(TPadButton b)
+{
+    return 1u << static_cast<uint32_t>(b);
+}
+
 std::optional<TMouseButton> ButtonFromSdl(Uint8 button)
 {
     switch (button) {
@@ -70,6 +112,98 @@ int32_t KeyCodeFromSdl(int32_t sdlKey)
     return 0;
 }
 
+TSdlInput::~TSdlInput()
+{
+    CloseControllers();
+}
+
+void TSdlInput::CloseControllers()
+{
+    for (int32_t id : controllers_)
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(id))
+            SDL_GameControllerClose(pad);
+    controllers_.clear();
+}
+
+void TSdlInput::ReleasePad(std::vector<TInputEvent>& out)
+{
+    for (const TSdlPadRow& row : kSdlPadButtons)
+        if (padHeld_ & PadBit(row.Pad)) {
+            TInputEvent up;
+            up.Kind = TInputKind::PadUp;
+            up.Pad = row.Pad;
+            out.push_back(up);
+        }
+    padHeld_ = 0;
+    if (stickX_ != 0 || stickY_ != 0) {
+        stickX_ = stickY_ = 0;
+        TInputEvent rest;
+        rest.Kind = TInputKind::PadStick;
+        out.push_back(rest);
+    }
+}
+
+void TSdlInput::Controller(const SDL_Event& event, std::vector<TInputEvent>& out)
+{
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        // Every pad plugged in plays: a second player's pad moves the same cursor.
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which))
+            controllers_.push_back(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)));
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        const auto it = std::find(controllers_.begin(), controllers_.end(), event.cdevice.which);
+        if (it == controllers_.end())
+            return;
+        if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(*it))
+            SDL_GameControllerClose(pad);
+        controllers_.erase(it);
+        ReleasePad(out);
+        return;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const auto row = std::find_if(kSdlPadButtons.begin(), kSdlPadButtons.end(),
+                                      [&](const TSdlPadRow& r) { return r.Sdl == event.cbutton.button; });
+        if (row == kSdlPadButtons.end())
+            return;
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (down)
+            padHeld_ |= PadBit(row->Pad);
+        else
+            padHeld_ &= ~PadBit(row->Pad);
+        TInputEvent e;
+        e.Kind = down ? TInputKind::PadDown : TInputKind::PadUp;
+        e.Pad = row->Pad;
+        out.push_back(e);
+        return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        const int32_t value = StickFromSdl(event.caxis.value);
+        int32_t x = stickX_, y = stickY_;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            x = value;
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            y = value;
+        else
+            return;
+        // The stick trembles in the last bits: only a change on the game's scale counts.
+        if (x == stickX_ && y == stickY_)
+            return;
+        stickX_ = x;
+        stickY_ = y;
+        TInputEvent e;
+        e.Kind = TInputKind::PadStick;
+        e.X = x;
+        e.Y = y;
+        out.push_back(e);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::vector<TInputEvent>& out)
 {
     TInputEvent input;
@@ -96,7 +230,26 @@ std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::ve
     case SDL_RENDER_DEVICE_RESET:
         // The texture may have lost the frame: show it whole again.
         return TWindowEvent::Exposed;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        const TPoint at = FramePoint(event.tfinger.x, event.tfinger.y);
+        const int64_t finger = event.tfinger.fingerId;
+        if (event.type == SDL_FINGERDOWN)
+            touch_.Down(finger, at, event.tfinger.timestamp, out);
+        else if (event.type == SDL_FINGERMOTION)
+            touch_.Move(finger, at, out);
+        else
+            touch_.Up(finger, at, event.tfinger.timestamp, out);
+        if (!out.empty()) {
+            lastX_ = out.back().X;
+            lastY_ = out.back().Y;
+        }
+        return std::nullopt;
+    }
     case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
         lastX_ = event.motion.x;
         lastY_ = event.motion.y;
         input.Kind = TInputKind::MouseMove;
@@ -107,6 +260,8 @@ std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::ve
         return std::nullopt;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
         auto button = ButtonFromSdl(event.button.button);
         if (!button)
             return std::nullopt;
@@ -127,6 +282,8 @@ std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::ve
         return std::nullopt;
     }
     case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return std::nullopt;
         constexpr int32_t kWheelNotch = 120;
         int32_t notches = event.wheel.y;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
@@ -159,6 +316,13 @@ std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::ve
         }
         return std::nullopt;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        Controller(event, out);
+        return std::nullopt;
     case SDL_TEXTINPUT:
         for (char16_t c : Utf8ToUtf16(event.text.text)) {
             TInputEvent press;

@@ -27,6 +27,8 @@ TSdlPlatform::TSdlPlatform(const TSdlPlatformSettings& settings)
         SDL_Quit();
         throw;
     }
+    // A machine without controller support still plays with mouse and keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     audio_ = std::make_unique<TSdlAudioLibrary>();
     if (settings.Headless) {
         messageBox_ = std::make_unique<TConsoleMessageBox>();
@@ -41,6 +43,7 @@ TSdlPlatform::TSdlPlatform(const TSdlPlatformSettings& settings)
 
 TSdlPlatform::~TSdlPlatform()
 {
+    input_.CloseControllers();
     audio_.reset();
     window_.reset();
     SDL_Quit();
