@@ -15,7 +15,8 @@ TEST(ShippedLayout, EveryWindowFitsInEachLanguage)
         TCommandRun run = RunCommand(std::string(GLIMMORA_TOOL) + " layout-check '" + GLIM_ARCHIVE + "' --lang " +
                                      code + " 2>/dev/null");
         EXPECT_EQ(run.Status, 0) << code << ":\n" << run.Out;
-        EXPECT_NE(run.Out.find("\n0 findings\n"), std::string::npos) << code << ":\n" << run.Out;
+        // With nothing found the count is the checker's only line.
+        EXPECT_EQ(run.Out, "0 findings\n") << code;
     }
 }
 
