@@ -170,6 +170,77 @@ bool ReadChar(std::string_view rest, const std::vector<std::string_view>&, TScri
     return true;
 }
 
+struct TPadName {
+    std::string_view Name;
+    TPadButton Button;
+};
+
+constexpr std::array kPadNames{
+    TPadName{"A", TPadButton::A},           TPadName{"B", TPadButton::B},
+    TPadName{"X", TPadButton::X},           TPadName{"Y", TPadButton::Y},
+    TPadName{"Back", TPadButton::Back},     TPadName{"Start", TPadButton::Start},
+    TPadName{"LB", TPadButton::LeftShoulder}, TPadName{"RB", TPadButton::RightShoulder},
+    TPadName{"Up", TPadButton::DPadUp},     TPadName{"Down", TPadButton::DPadDown},
+    TPadName{"Left", TPadButton::DPadLeft}, TPadName{"Right", TPadButton::DPadRight},
+};
+
+std::optional<TPadButton> PadButtonFromName(std::string_view name)
+{
+    for (const TPadName& row : kPadNames)
+        if (EqualsNoCase(row.Name, name))
+            return row.Button;
+    return std::nullopt;
+}
+
+TInputEvent PadEvent(TInputKind kind, TPadButton button)
+{
+    TInputEvent e;
+    e.Kind = kind;
+    e.Pad = button;
+    return e;
+}
+
+// "pad BUTTON" lets go on the next frame, which only the line's own reader knows: it
+// leaves that release in later.
+bool ReadPad(const std::vector<std::string_view>& words, std::vector<TInputEvent>& out,
+             std::vector<TInputEvent>& later, std::string& error)
+{
+    const std::string usage = "expected \"pad BUTTON\", \"pad hold BUTTON\", \"pad release BUTTON\" or "
+                              "\"pad stick X Y\"";
+    if (words.size() == 5 && EqualsNoCase(words[2], "stick")) {
+        auto x = StrictInt(words[3]);
+        auto y = StrictInt(words[4]);
+        if (!x || !y || *x < -kPadStickFull || *x > kPadStickFull || *y < -kPadStickFull || *y > kPadStickFull) {
+            error = "the stick's X Y must be whole numbers from -100 to 100";
+            return false;
+        }
+        TInputEvent e;
+        e.Kind = TInputKind::PadStick;
+        e.X = static_cast<int32_t>(*x);
+        e.Y = static_cast<int32_t>(*y);
+        out.push_back(e);
+        return true;
+    }
+    const bool hold = words.size() == 4 && EqualsNoCase(words[2], "hold");
+    const bool release = words.size() == 4 && EqualsNoCase(words[2], "release");
+    if (words.size() != 3 && !hold && !release) {
+        error = usage;
+        return false;
+    }
+    auto button = PadButtonFromName(words.back());
+    if (!button) {
+        error = "unknown pad button \"" + std::string(words.back()) + "\"";
+        return false;
+    }
+    if (!release)
+        out.push_back(PadEvent(TInputKind::PadDown, *button));
+    if (release)
+        out.push_back(PadEvent(TInputKind::PadUp, *button));
+    else if (!hold)
+        later.push_back(PadEvent(TInputKind::PadUp, *button));
+    return true;
+}
+
 struct TVerb {
     std::string_view Name;
     TLineReader Read;
@@ -236,6 +307,13 @@ bool ParseInputScript(std::string_view text, std::vector<TScriptedInput>& lines,
                 return fail("expected \"" + std::string(words[1]) + " WIDGET\"");
             parsed.Action = EqualsNoCase(words[1], "click") ? TScriptAction::Click : TScriptAction::Wait;
             parsed.Widget = std::string(words[2]);
+            lines.push_back(std::move(parsed));
+            continue;
+        }
+        if (EqualsNoCase(words[1], "pad")) {
+            std::string message;
+            if (!ReadPad(words, parsed.Events, parsed.Later, message))
+                return fail(message);
             lines.push_back(std::move(parsed));
             continue;
         }
@@ -308,6 +386,8 @@ bool TInputScriptPlayer::EventsFor(int64_t frame, std::vector<TInputEvent>& even
         }
         for (const TInputEvent& e : line.Events)
             events.push_back(e);
+        for (const TInputEvent& e : line.Later)
+            releases_.emplace_back(frame + 1, e);
         anchor_ = frame;
         ++next_;
     }

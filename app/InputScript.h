@@ -4,6 +4,7 @@
 //   F mouse X Y    F down X Y    F up X Y    F rdown X Y    F rup X Y
 //   F wheel D      F key NAME    F char C
 //   F click WIDGET              F wait WIDGET
+//   F pad BUTTON   F pad hold BUTTON   F pad release BUTTON   F pad stick X Y
 //
 // F is the frame number (the first frame is 0) or "+N", N frames after the frame the
 // previous line ran on. X Y is a point of the 800 x 600 frame, D wheel notches (positive
@@ -12,6 +13,10 @@
 // visible widget and presses the left button there on that frame and releases it on the
 // next; "wait" holds the script from its frame until the widget is visible (its window
 // shown and nothing above it hidden), and the next "+N" counts from the frame it appeared.
+// "pad" plays a game controller: BUTTON (A, B, X, Y, Back, Start, LB, RB, Up, Down, Left,
+// Right; the last four the d-pad) pressed on that frame and let go on the next, or held or
+// let go alone; "stick" puts the left stick at X Y, each from -100 to 100 (right and
+// down positive), where it stays until the next stick line.
 // Lines run in their order: a line whose frame has passed when its turn comes runs at
 // once. Blank lines and lines starting with "#" are skipped.
 #pragma once
@@ -33,6 +38,7 @@ struct TScriptedInput {
     int64_t Frame = 0;
     TScriptAction Action = TScriptAction::Input;
     std::vector<TInputEvent> Events;  // Input
+    std::vector<TInputEvent> Later;   // Input: what the next frame lets go
     std::string Widget;               // Click, Wait
 };
 
