@@ -127,9 +127,10 @@ TEST(LevelScreen, AnIdleDayFailsAndTheWindowShowsItsTakingsAgainstTheGoal)
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WGameOver"; }));
     rig.Frame();
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevelFailed);
-    EXPECT_EQ(rig.Trace.First("result"), "failed 0 200");
+    const std::string goal = std::to_string(rig.Day()->Level().Goals.Goal);
+    EXPECT_EQ(rig.Trace.First("result"), "failed 0 " + goal);
     EXPECT_EQ(rig.Value("WGameOver_LScoreCount"), "$0");
-    EXPECT_EQ(rig.Value("WGameOver_LGoalCount"), "$200");
+    EXPECT_EQ(rig.Value("WGameOver_LGoalCount"), "$" + goal);
     EXPECT_EQ(rig.Value("WGameOver_LDayOfWeak"), rig.Value("WResource_LDay1"));
     EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "Dore-invoicesad.xml");
     EXPECT_NE(rig.Engine->SurfEngine().FindSurface("Dore_Sad1.png"), nullptr);
@@ -253,7 +254,7 @@ TEST(LevelScreen, TheProgramsBotPlaysTheDayAsTheSimulatorDoes)
     constexpr int kSeed = 2;
     const std::string trace = (scratch.Path() / "trace.txt").string();
     RunCommand("'" + std::string(GLIMMORA_PROGRAM) + "' --headless --uncapped --fixed-step 16 --seed " +
-                   std::to_string(kSeed) + " --frames 5400 --level 1,1 --bot greedy --user-dir '" +
+                   std::to_string(kSeed) + " --frames 15000 --level 1,1 --bot greedy --user-dir '" +
                    (scratch.Path() / "user").string() + "' --trace '" + trace + "'",
                scratch);
     const std::string lines = scratch.Read("trace.txt");

@@ -122,10 +122,12 @@ TEST_F(EditorSessionTest, MovedPlaceAndGoalAreSavedAndNothingElse)
             "-    <Position X=\"580\" Y=\"592\" />", "+    <Position X=\"591\" Y=\"592\" />" }));
     const std::vector<std::string> episodChanges = LineDiff(episods, ReadText(data() / "Episods.xml"));
     ASSERT_EQ(episodChanges.size(), 2u);
+    // The first day's line with only its goal typed anew, whatever the shipped goal is.
     std::string goalLine = episodChanges[0];
-    const size_t goal = goalLine.find(" Goal=\"200\" ExGoal=\"320\" GreatGoal=\"260\" />");
+    const size_t goal = goalLine.find(" Goal=\"");
     ASSERT_TRUE(goalLine.starts_with("-") && goal != std::string::npos) << goalLine;
-    goalLine.replace(0, 1, "+").replace(goal + 7, 3, "250");
+    const size_t value = goal + 7;
+    goalLine.replace(0, 1, "+").replace(value, goalLine.find('"', value) - value, "250");
     EXPECT_EQ(episodChanges[1], goalLine);
     // No temporary file of the saves is left beside them.
     for (const std::string& name : ListFolder(data()))
