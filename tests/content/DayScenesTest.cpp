@@ -1,6 +1,7 @@
 // The shops' day scenes in the built archive: each shop has its eight full-screen scenes,
 // and no two shops' rooms are recolours or near copies of one drawing.
 #include "tools/imageio/ImageIo.h"
+#include "tools/imageio/SceneThumb.h"
 
 #include "foundation/DataSource.h"
 
@@ -25,45 +26,6 @@ std::optional<TRgbaImage> Scene(TDataSource& source, const std::string& name)
 {
     auto bytes = source.Read(name);
     return bytes ? ReadPictureRgba(*bytes) : std::nullopt;
-}
-
-// Each cell's grey less the picture's mean grey, scaled to a spread of 50, so a lighter,
-// darker or softer recolour of the same drawing still matches it.
-std::vector<double> GreyThumb(const TRgbaImage& pic)
-{
-    constexpr int kW = 32, kH = 24;
-    std::vector<double> cells(kW * kH, 0.0);
-    std::vector<int> counts(kW * kH, 0);
-    for (int y = 0; y < pic.Height; ++y)
-        for (int x = 0; x < pic.Width; ++x) {
-            const uint8_t* p = pic.At(x, y);
-            const int cell = (y * kH / pic.Height) * kW + x * kW / pic.Width;
-            cells[cell] += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-            ++counts[cell];
-        }
-    double mean = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        cells[i] /= std::max(1, counts[i]);
-        mean += cells[i] / double(cells.size());
-    }
-    double spread = 0;
-    for (double& cell : cells) {
-        cell -= mean;
-        spread += cell * cell / double(cells.size());
-    }
-    spread = std::sqrt(spread);
-    if (spread > 0)
-        for (double& cell : cells)
-            cell *= 50 / spread;
-    return cells;
-}
-
-double MeanDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::abs(a[i] - b[i]);
-    return sum / double(a.size());
 }
 
 TEST(DayScenes, EveryShopHasItsEightScenesAtFullScreenSize)

@@ -3,6 +3,7 @@
 #include "tools/glimmora-tool/ToolCommand.h"
 
 #include "tools/imageio/ImageIo.h"
+#include "tools/imageio/SceneThumb.h"
 
 #include "foundation/DataSource.h"
 #include "foundation/QelParser.h"
@@ -151,46 +152,6 @@ int Sheet(const TToolCommand& self, const std::vector<std::string>& args)
     if (!ToolWriteFile(args[1], WritePngRgba(sheet)))
         return 1;
     return failed ? 1 : 0;
-}
-
-// A scene shrunk to 32 x 24 grey cells (area means), less the picture's mean grey and
-// scaled to a spread of 50 grey levels: a recolour of one drawing, lighter, darker or
-// softer, then still looks like that drawing. The content test measures the same way.
-std::vector<double> GreyThumb(const TRgbaImage& pic)
-{
-    constexpr int kW = 32, kH = 24;
-    std::vector<double> cells(kW * kH, 0.0);
-    std::vector<int> counts(kW * kH, 0);
-    for (int y = 0; y < pic.Height; ++y)
-        for (int x = 0; x < pic.Width; ++x) {
-            const uint8_t* p = pic.At(x, y);
-            const int cell = (y * kH / pic.Height) * kW + x * kW / pic.Width;
-            cells[cell] += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-            ++counts[cell];
-        }
-    double mean = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        cells[i] /= std::max(1, counts[i]);
-        mean += cells[i] / double(cells.size());
-    }
-    double spread = 0;
-    for (double& cell : cells) {
-        cell -= mean;
-        spread += cell * cell / double(cells.size());
-    }
-    spread = std::sqrt(spread);
-    if (spread > 0)
-        for (double& cell : cells)
-            cell *= 50 / spread;
-    return cells;
-}
-
-double MeanDifference(const std::vector<double>& a, const std::vector<double>& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        sum += std::abs(a[i] - b[i]);
-    return sum / double(a.size());
 }
 
 // The shops' names as the game shows them ("WResource_LShopName1".."8" of the archive's
