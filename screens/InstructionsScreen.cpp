@@ -35,12 +35,14 @@ constexpr std::array<TScreenMethod<TInstructionsScreen>, 10> kMethods{{
     {"WInstructions_TFPage4_BPrev_MouseUp", &TInstructionsScreen::WInstructions_TFPage4_BPrev_MouseUp},
 }};
 
-// The buttons and texts of every page; opened before a day, each page shows only its own.
+// The buttons, texts and page numbers of every page; opened before a day, each page shows
+// only its own text and no number (there is no other page to count).
 constexpr const char* kPageWidgets[] = {
-    "WInstructions_TFPage1_BNext", "WInstructions_TFPage1_Label1", "WInstructions_TFPage2_BNext",
-    "WInstructions_TFPage2_BPrev", "WInstructions_TFPage2_Label9", "WInstructions_TFPage3_BNext",
-    "WInstructions_TFPage3_BPrev", "WInstructions_TFPage3_Label10", "WInstructions_TFPage4_BPrev",
-    "WInstructions_TFPage4_Label11",
+    "WInstructions_TFPage1_BNext",   "WInstructions_TFPage1_Label1",  "WInstructions_TFPage2_BNext",
+    "WInstructions_TFPage2_BPrev",   "WInstructions_TFPage2_Label9",  "WInstructions_TFPage3_BNext",
+    "WInstructions_TFPage3_BPrev",   "WInstructions_TFPage3_Label10", "WInstructions_TFPage4_BPrev",
+    "WInstructions_TFPage4_Label11", "WInstructions_TFPage1_LPage",   "WInstructions_TFPage2_LPage",
+    "WInstructions_TFPage3_LPage",   "WInstructions_TFPage4_LPage",
 };
 
 int PageOf(TDemoKind kind)
