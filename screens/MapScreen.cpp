@@ -33,6 +33,10 @@ constexpr const char* kMapPicture = "map.jpg";
 constexpr const char* kMapTop = "MapTop.png";
 constexpr const char* kCursorEffect = "efCursorOnMap.xml";
 constexpr const char* kCursorPicture = "CursorOnMap.png";
+// A finished shop wears a rosette on its top right corner, half over its roof's edge, so
+// the town shows how far the player has come.
+constexpr const char* kShopDoneBadge = "MapShopDone.png";
+constexpr int32_t kBadgeOverhang = 8;
 constexpr const char* kWalker = "anime_women2.xml";
 constexpr double kWalkerScale = 2.5;
 constexpr const char* kClickEffect = "efMap_ClickOnShop.xml";
@@ -221,7 +225,20 @@ void TMapScreen::DrawMapBackground()
         }
         c_.Surfaces.DrawWithAlphaChannel(picture, kBackground, episod->PosEpisodInMap.X, episod->PosEpisodInMap.Y);
         episod->ShopPictureSize = {width, height};
+        if (i < c_.Player.MaxEpisod || c_.Player.WinGame)
+            DrawShopDoneBadge(*episod);
     }
+}
+
+void TMapScreen::DrawShopDoneBadge(const TEpisod& episod)
+{
+    int32_t width = 0, height = 0;
+    if (!c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, kShopDoneBadge) ||
+        !c_.Surfaces.GetSurfaceSize(kShopDoneBadge, width, height))
+        return;
+    const TPoint at{episod.PosEpisodInMap.X + episod.ShopPictureSize.X - width + kBadgeOverhang,
+                    episod.PosEpisodInMap.Y - kBadgeOverhang};
+    c_.Surfaces.DrawWithAlphaChannel(kShopDoneBadge, kBackground, at.X, at.Y);
 }
 
 void TMapScreen::CreateMapEffectSurface()

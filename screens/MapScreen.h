@@ -59,6 +59,7 @@ public:
 private:
     void CreateMapEffects(bool full);
     void DrawMapBackground();
+    void DrawShopDoneBadge(const TEpisod& episod);
     void CreateMapEffectSurface();
     void PreloadDayScene();
     void BringInDayScene(int64_t showAt);

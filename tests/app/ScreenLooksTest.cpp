@@ -1,6 +1,6 @@
 // What a player sees, read off the composed frame: the splash shows the title, typed names
-// stand out from their field, the belt's track is drawn along its route, and the town's
-// life on the map stays under the windows over it.
+// stand out from their field, the belt's track is drawn along its route, the town's life
+// on the map stays under the windows over it, and the map marks the shops finished.
 #include "GameRig.h"
 #include "app/ScreenSet.h"
 #include "gameplay/GameTables.h"
@@ -203,6 +203,56 @@ TEST(ScreenLooks, AWindowOverTheMapStaysTheSameWhileTheTownMoves)
     }
     EXPECT_EQ(changed, 0u) << window << " changed under the town's animations, within " << where.Left << ","
                            << where.Top << " - " << where.Right << "," << where.Bottom;
+}
+
+// The town shows how far the player has come: each shop already finished wears a rosette
+// on its top right corner; the shop being played does not. (The map opens on the player's
+// furthest shop, so the shops drawn are those up to it.)
+TEST(ScreenLooks, FinishedShopsWearARosetteOnTheMap)
+{
+    // The top right corners of the first three shops on the map's background, for a player
+    // who has finished the first `finished` shops.
+    auto cornersOfShops = [](int32_t finished) {
+        TLookRig rig;
+        EXPECT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
+        rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+        rig.Click("WYourName_BOk");
+        rig.Frames(2);
+        TScreenSet& screens = *rig.Engine->AllScreens();
+        screens.Context.Player.CurrentEpisod = finished;
+        screens.Context.Player.MaxEpisod = finished;
+        screens.Map.OpenMap(true, false);
+        rig.Frames(2);
+        const TSurface& background = rig.Surface("BackGround");
+        std::vector<std::vector<uint32_t>> corners;
+        for (int32_t i = 0; i < 3; ++i) {
+            const TEpisod* episod = screens.Context.Tables.Episods.Episod(i);
+            EXPECT_NE(episod, nullptr);
+            if (!episod)
+                return corners;
+            const TPoint at = episod->PosEpisodInMap;
+            const TPoint size = episod->ShopPictureSize;
+            std::vector<uint32_t> corner;
+            for (int y = std::max(0, at.Y - 8); y < at.Y + 30; ++y)
+                for (int x = at.X + size.X - 30; x < std::min(background.Width, at.X + size.X + 8); ++x)
+                    corner.push_back(reinterpret_cast<const uint32_t*>(background.Row(y))[x]);
+            corners.push_back(corner);
+        }
+        return corners;
+    };
+    const auto inThird = cornersOfShops(2);
+    const auto inFourth = cornersOfShops(3);
+    ASSERT_EQ(inThird.size(), 3u);
+    ASSERT_EQ(inFourth.size(), 3u);
+    auto changed = [&](int32_t shop) {
+        size_t n = 0;
+        for (size_t k = 0; k < inThird[shop].size(); ++k)
+            n += inThird[shop][k] != inFourth[shop][k];
+        return n;
+    };
+    EXPECT_EQ(changed(0), 0u) << "the first shop's rosette is the same whatever comes after";
+    EXPECT_EQ(changed(1), 0u);
+    EXPECT_GT(changed(2), inThird[2].size() / 4) << "the third shop, played and then finished, got no rosette";
 }
 
 // An empty high-score table says so instead of showing a blank field; the line goes once
