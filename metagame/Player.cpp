@@ -37,6 +37,14 @@ std::string CutPlayerName(std::string_view name)
     return std::string(name);
 }
 
+int32_t FinishedGameScore(const TPlayer& player)
+{
+    int64_t sum = 0;
+    for (int32_t takings : player.EpisodeScore)
+        sum += std::max(takings, 0);
+    return HoldMoney(sum);
+}
+
 void HoldPlayerInRange(TPlayer& player)
 {
     player.Name = CutPlayerName(player.Name);

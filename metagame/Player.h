@@ -108,6 +108,11 @@ std::string CutPlayerName(std::string_view name);
 // a damaged or hand-edited file neither overflows in play nor is saved back as it was.
 void HoldPlayerInRange(TPlayer& player);
 
+// The score of a finished game: the takings of every shop added up (held to the money's
+// range). Nothing else keeps a running total, so the game-complete window and the
+// high-score table take it from here.
+int32_t FinishedGameScore(const TPlayer& player);
+
 // New-game values in memory. With keepProgress the episode reached, the completed game,
 // the high-score flag and the hints seen stay. SpeedPlay and ShowInstructions never change.
 void ResetPlayerState(TPlayer& player, bool keepProgress);

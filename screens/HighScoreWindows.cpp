@@ -26,6 +26,9 @@ constexpr const char* kClearWindow = "WClearHighScores";
 constexpr const char* kEmptyLine = "WHighScores_LEmpty";
 constexpr const char* kGameFinishedFanfare = "game_finished.ogg";
 constexpr const char* kFinaleMusic = "finale.xm";
+// Confetti and fireworks around the window for as long as it stands (leaving it clears the
+// screen's effects).
+constexpr const char* kCelebration = "efGameComplete.xml";
 constexpr int kMusicFadeMs = 1000;
 constexpr const char* kGameCompleteWindow = "WGameComplete";
 constexpr const char* kGameCompleteEdit = "WGameComplete_EName";
@@ -120,10 +123,16 @@ void THighScoreWindows::WClearHighScores_BOk_MouseUp()
 
 void THighScoreWindows::OpenGameComplete()
 {
-    // The whole game is done: a fanfare, then the curtain-call tune under the name entry.
+    // The whole game is done: a fanfare and fireworks, then the curtain-call tune under the
+    // name entry.
     c_.Sounds.PlaySound(kGameFinishedFanfare);
+    TQelEffectParams celebration;
+    celebration.File = kCelebration;
+    c_.Effects.CreateQelEffectFromFile(c_.Effects.Second, kCelebration, celebration);
     c_.Sounds.ChangeMusic(kFinaleMusic, kMusicFadeMs, 0, c_.Sounds.MusicStartOrder(kFinaleMusic, "0"), kMusicFadeMs);
     c_.Interface.ShowModal(kGameCompleteWindow);
+    // Nothing adds up a running total while the game is played; the shops' takings are it.
+    c_.Player.TotalScore = FinishedGameScore(c_.Player);
     c_.Interface.SetObjectProperty(kGameCompleteScore, "Caption",
                                    GetCaption(widgets_, "WResource_LCurrency") + IntToStr(c_.Player.TotalScore));
     c_.Interface.SetObjectProperty(kGameCompleteEdit, "Caption", "");

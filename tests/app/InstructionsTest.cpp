@@ -387,8 +387,10 @@ TEST(GameComplete, WinningTheLastDayOfTheLastShopOpensTheGameCompleteWindow)
     // A record that has reached the last day of the last shop whose days exist.
     player.CurrentEpisod = player.MaxEpisod = last;
     player.CurrentLevel = lastDay;
-    for (int32_t e = 0; e < last; ++e)
+    for (int32_t e = 0; e < last; ++e) {
         player.WinEpisode[static_cast<size_t>(e)] = true;
+        player.EpisodeScore[static_cast<size_t>(e)] = 1000;
+    }
     ASSERT_EQ(rig.Engine->Players()->SavePlayerState(player, TSaveMode::Full), TProfileResult::Done);
 
     rig.Click("WTitle_BPlay");
@@ -408,6 +410,10 @@ TEST(GameComplete, WinningTheLastDayOfTheLastShopOpensTheGameCompleteWindow)
     ASSERT_TRUE(ended) << "episode " << last + 1;
     EXPECT_TRUE(rig.Trace.First("result").starts_with("complete")) << rig.Trace.First("result");
     EXPECT_TRUE(rig.Trace.Has("show WGameComplete")) << "episode " << last + 1 << " day " << lastDay + 1;
+    // The final score is every shop's takings, the last day's included.
+    const int32_t lastShop = player.EpisodeScore[static_cast<size_t>(last)];
+    EXPECT_GT(lastShop, 0);
+    EXPECT_EQ(rig.Value("WGameComplete_LYourScoreCount"), "$" + std::to_string(1000 * last + lastShop));
 }
 
 }  // namespace

@@ -137,6 +137,26 @@ TEST(Progress, AfterTheLastPlayableEpisodeTheGameIsComplete)
     EXPECT_EQ(player.CurrentLevel, 0);
 }
 
+// A finished game scores the takings of all its shops: nothing else keeps a running total.
+TEST(Progress, AFinishedGameScoresEveryShopsTakings)
+{
+    struct TCase {
+        const char* What;
+        std::array<int32_t, 8> Takings;
+        int32_t Score;
+    };
+    const TCase cases[] = {
+        {"every shop played", {100, 200, 300, 400, 500, 600, 700, 800}, 3600},
+        {"a damaged negative slot adds nothing", {100, -50, 0, 0, 0, 0, 0, 0}, 100},
+        {"held to the money's range", {kMaxMoney, kMaxMoney, 0, 0, 0, 0, 0, 0}, kMaxMoney},
+    };
+    for (const TCase& c : cases) {
+        TPlayer player;
+        player.EpisodeScore = c.Takings;
+        EXPECT_EQ(FinishedGameScore(player), c.Score) << c.What;
+    }
+}
+
 TEST(Progress, ResetsOfANewGame)
 {
     TPlayer player;
