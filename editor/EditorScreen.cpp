@@ -59,6 +59,12 @@ constexpr TPathNode kNewNode { 400, 300 };
 constexpr int32_t kPickRadius = 16;
 constexpr int32_t kPlaceBox = 24;
 constexpr int32_t kNodeBox = 8;
+// The belt path's marks: a dot along the track every kPathMarkStep path units, the
+// selected node, the other nodes.
+constexpr int32_t kPathMarkStep = 250;
+constexpr const char* kPathMark = "particle1.png";
+constexpr const char* kSelectedNodeMark = "particle2.png";
+constexpr const char* kNodeMark = "particle3.png";
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr uint8_t kFaint = 110; // outlines of what is not selected
@@ -529,13 +535,44 @@ void TEditorScreen::DrawOutlines()
             const bool selected = flags_.Person && place_ == static_cast<int32_t>(i);
             box(around({ place.X, place.Y }, kPlaceBox / 2), kWhite, selected ? 255 : kFaint);
         }
+    DrawBeltPaths();
     for (size_t i = 0; i < nodes_.size(); ++i) {
         const TPathNode& node = nodes_[i];
         if (i > 0)
             c_.Surfaces.DrawWuLine(kFrame, kWhite, kFaint, nodes_[i - 1].X, nodes_[i - 1].Y, node.X, node.Y);
-        const bool selected = flags_.Lenta && node_ == static_cast<int32_t>(i);
-        box(around(
-                { static_cast<int32_t>(std::lround(node.X)), static_cast<int32_t>(std::lround(node.Y)) }, kNodeBox / 2),
-            kWhite, selected ? 255 : kFaint);
     }
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const TPoint at{static_cast<int32_t>(std::lround(nodes_[i].X)), static_cast<int32_t>(std::lround(nodes_[i].Y))};
+        const bool selected = flags_.Lenta && node_ == static_cast<int32_t>(i);
+        if (!DrawMark(selected ? kSelectedNodeMark : kNodeMark, at))
+            box(around(at, kNodeBox / 2), kWhite, selected ? 255 : kFaint);
+    }
+}
+
+// Each belt's track as the pieces ride it: a dot every kPathMarkStep path units, so the
+// spacing shows where the path runs fast (dots far apart) and where it bends.
+void TEditorScreen::DrawBeltPaths()
+{
+    const tLevel* level = Level();
+    if (!level)
+        return;
+    for (const TLenta& lenta : level->Lentas) {
+        if (!lenta.Active())
+            continue;
+        for (int32_t position = 0; position <= lenta.PathLength; position += kPathMarkStep) {
+            const TLentaPoint p = lenta.PointAt(position);
+            DrawMark(kPathMark, {static_cast<int32_t>(std::lround(p.X)), static_cast<int32_t>(std::lround(p.Y))});
+        }
+    }
+}
+
+// A mark picture centred on a point; false when the picture cannot be had.
+bool TEditorScreen::DrawMark(const char* picture, TPoint at)
+{
+    int32_t width = 0, height = 0;
+    if (!c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, picture) ||
+        !c_.Surfaces.GetSurfaceSize(picture, width, height))
+        return false;
+    c_.Surfaces.DrawWithAlphaChannel(picture, kFrame, at.X - width / 2, at.Y - height / 2);
+    return true;
 }

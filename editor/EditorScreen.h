@@ -81,6 +81,8 @@ private:
     TPoint ItemPos(int32_t index) const;
     void SetItemPos(int32_t index, TPoint pos);
     void DrawOutlines();
+    void DrawBeltPaths();
+    bool DrawMark(const char* picture, TPoint at);
 
     TScreenContext& c_;
     TStandardLevelScreen& day_;
