@@ -18,6 +18,7 @@
 #include <climits>
 #include <exception>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -255,14 +256,30 @@ void TLevelPainter::DrawFuncOnAlpha(const TLenta& lenta, const std::string& scen
     surfaces_.DeleteSurface(kTrackStamp);
 }
 
+// A shop styles its hatches as it styles its stands: the stand "Stoika<Shop>.png" goes with
+// the hatch "CellarPortal<Shop>.png" when the data has one (same shape, so the lips' mask
+// is shared), else with the plain hatch.
+std::string TLevelPainter::HatchPicture(const std::string& stand)
+{
+    constexpr std::string_view kStandPrefix = "Stoika";
+    constexpr std::string_view kHatchPrefix = "CellarPortal";
+    if (stand.size() > kStandPrefix.size() && stand.starts_with(kStandPrefix)) {
+        const std::string styled = std::string(kHatchPrefix) + stand.substr(kStandPrefix.size());
+        if (styled != kHatchPicture && surfaces_.LoadSurfFromFileOrFileFolder(data_, styled))
+            return styled;
+    }
+    LoadPicture(kHatchPicture);
+    return kHatchPicture;
+}
+
 TPoint TLevelPainter::DrawHatch(const TLenta& lenta, int32_t position, const std::string& scene,
-                                const std::string& lip)
+                                const std::string& lip, const std::string& hatch)
 {
     int32_t w = 0, h = 0;
-    surfaces_.GetSurfaceSize(kHatchPicture, w, h);
+    surfaces_.GetSurfaceSize(hatch, w, h);
     const TLentaPoint p = lenta.PointAt(position);
     const TPoint topLeft{Round(p.X - w / 2.0), Round(p.Y - h / 2.0)};
-    surfaces_.DrawWithAlphaChannel(kHatchPicture, scene, topLeft.X, topLeft.Y);
+    surfaces_.DrawWithAlphaChannel(hatch, scene, topLeft.X, topLeft.Y);
 
     // The lip: the scene under the hatch (the hatch drawn in it), seen through the mask,
     // drawn later over the pieces that rise out of the hatch or sink into it.
@@ -298,10 +315,10 @@ void TLevelPainter::MakeMainBackground(tLevel& level, const TLevelGame& game, co
             surfaces_.CreateAlphaChannel(kTrackTexture, 255);
             LoadPicture(level.Scene.LentaImage);
             LoadPicture(kHatchMask);
-            LoadPicture(kHatchPicture);
+            const std::string hatch = HatchPicture(level.Scene.Stoika.Name);
             DrawFuncOnAlpha(*lenta, scenePicture, level.Scene.LentaImage);
-            startHatch_ = DrawHatch(*lenta, kHatchZone, scenePicture, kStartLip);
-            endHatch_ = DrawHatch(*lenta, lenta->PathLength - kHatchZone, scenePicture, kEndLip);
+            startHatch_ = DrawHatch(*lenta, kHatchZone, scenePicture, kStartLip, hatch);
+            endHatch_ = DrawHatch(*lenta, lenta->PathLength - kHatchZone, scenePicture, kEndLip, hatch);
         }
         grid_.SetRedrawGrid(kRedrawMark);
     });

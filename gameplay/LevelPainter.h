@@ -69,7 +69,10 @@ private:
     void DrawPart(const std::string& picture, const std::string& target, int x, int y, uint8_t opacity, int cutLine,
                   uint8_t tint);
     // Draws a hatch at the path position and makes its lip; answers its top left.
-    TPoint DrawHatch(const TLenta& lenta, int32_t position, const std::string& scene, const std::string& lip);
+    TPoint DrawHatch(const TLenta& lenta, int32_t position, const std::string& scene, const std::string& lip,
+                     const std::string& hatch);
+    // The hatch picture that goes with the day's stand, loaded.
+    std::string HatchPicture(const std::string& stand);
     void DrawStand(const tLevel& level, const TFish& fish, const std::string& target, uint8_t alpha, bool inHatch,
                    int hatchLine);
     void DrawHatOrHanger(const tLevel& level, const TFish& fish, const std::string& target);
