@@ -24,6 +24,7 @@
 #include "platform/GameWindow.h"
 #include "platform/IniFile.h"
 #include "platform/SystemInfo.h"
+#include "text/GameFontFiles.h"
 #include "text/QelFontEngine.h"
 
 #include <unistd.h>
@@ -41,8 +42,6 @@ constexpr const char* kInterfaceFile = "Glimmora.li";
 // Where Ctrl+P puts its shots, below the user folder.
 constexpr const char* kShotsFolder = "Shots";
 // The fonts, in the order they are loaded: the first one draws the debug overlays.
-const char* const kFontFiles[] = {"QelUnicode.xml", "Artistik.xml", "ArtistikDigits.xml", "ComicSansMS_24.xml",
-                                  "ComicSansMS_29.xml"};
 constexpr int kAudioFrequency = 44100;
 // The cosmetic stream starts elsewhere than the gameplay stream, still fixed by the seed.
 constexpr uint32_t kCosmeticSeedMix = 0x9E3779B9u;
@@ -307,7 +306,7 @@ void TQelGameEngine::LoadFontsAndInterface()
     fonts_ = std::make_unique<TQelFontEngine>(*classes_);
     fontHost_ = std::make_unique<TSurfFontHost>(*surfEngine_, *fonts_, "MemorySurface");
     fonts_->Host = fontHost_.get();
-    for (const char* name : kFontFiles) {
+    for (const char* name : kGameFontFiles) {
         LogAndCarryOn(gameLog_.get(), std::string("Error LoadFont ") + name,
                       [&] { fonts_->LoadFontFromData(*data_, name); });
     }

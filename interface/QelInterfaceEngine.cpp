@@ -35,7 +35,12 @@ void TQelInterfaceEngine::ShowMessage(const std::string& message) const
 
 IQelTextFont* TQelInterfaceEngine::FindFont(const std::string& name) const
 {
-    return FontEngine ? FontEngine->FindFont(name) : nullptr;
+    if (!FontEngine)
+        return nullptr;
+    if (!FontVariant.empty() && !name.empty())
+        if (IQelTextFont* font = FontEngine->FindFont(name + "_" + FontVariant))
+            return font;
+    return FontEngine->FindFont(name);
 }
 
 void TQelInterfaceEngine::ForEachForm(const std::function<void(TQelForm&)>& action)

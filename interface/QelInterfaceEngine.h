@@ -148,6 +148,10 @@ public:
     IClipboard* Clipboard = nullptr;
     IQelGraphic4* Host = nullptr;
     IQelFontSource* FontEngine = nullptr;
+    // The language's own faces: when set (e.g. "rus"), a widget's font NAME is looked up as
+    // NAME_rus first, so punctuation and digits come from the face of the language's letters;
+    // fonts without such a face are used as they are.
+    std::string FontVariant;
     const TDataSource* InterfaceFolder = nullptr;
     IMessageBox* MessageBox = nullptr;
     bool NeedRedraw = false;

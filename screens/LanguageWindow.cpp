@@ -219,6 +219,17 @@ std::vector<std::string> TranslationFiles(const std::vector<std::string>& names,
     return files;
 }
 
+std::string FontVariantFor(std::string_view code)
+{
+    if (EqualsNoCase(std::string(code), kEnglish))
+        return {};
+    std::string lower(code);
+    for (char& ch : lower)
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    return lower;
+}
+
 std::string LanguageName(std::string_view code)
 {
     struct TName {
@@ -351,6 +362,7 @@ void TLanguageWindow::ApplyLanguage()
         ApplyFiles(names);
     }
     c_.Shell.Language = UpperCode(LanguageCode);
+    c_.Interface.FontVariant = FontVariantFor(LanguageCode);
     c_.Interface.SetObjectProperty(kButtonPrefix + UpperCode(LanguageCode), "Checked", "True");
     c_.Interface.RefreshForms();
 }

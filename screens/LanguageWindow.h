@@ -36,6 +36,9 @@ std::vector<std::string> LanguageFileNames(const std::filesystem::path& folder);
 std::vector<std::string> ListedLanguages(const std::vector<std::string>& names);
 // The files that make up the translation of a code; "levels" files are not translations.
 std::vector<std::string> TranslationFiles(const std::vector<std::string>& names, std::string_view code);
+// The interface's font variant while the language of code is shown: its code in lower case
+// ("rus"), none for English, whose faces are the plain fonts.
+std::string FontVariantFor(std::string_view code);
 // The name a language's button shows, in that language; the upper-case code for one we
 // do not know.
 std::string LanguageName(std::string_view code);

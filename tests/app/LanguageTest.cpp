@@ -186,6 +186,8 @@ TEST(LanguageWindow, TheStoredCodeIsAppliedAndAnUnknownOneFallsBackToEnglish)
         EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title rus");
         EXPECT_EQ(rig.Value("WLanguage_RBRUS", "Checked"), "True");
         EXPECT_EQ(rig.Engine->Shell.Language, "RUS");
+        // Russian text is drawn in the Russian faces of the fonts where the data has them.
+        EXPECT_EQ(rig.Engine->Interface()->FontVariant, "rus");
     }
     {
         TLanguageRig rig({"deu.lng"}, "xyz");
@@ -193,6 +195,7 @@ TEST(LanguageWindow, TheStoredCodeIsAppliedAndAnUnknownOneFallsBackToEnglish)
         EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Language");
         EXPECT_EQ(rig.Value("WLanguage_RBENU", "Checked"), "True");
         EXPECT_NE(rig.Stored().find("LangStr=enu"), std::string::npos) << rig.Stored();
+        EXPECT_EQ(rig.Engine->Interface()->FontVariant, "");
     }
 }
 

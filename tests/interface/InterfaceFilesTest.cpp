@@ -256,3 +256,31 @@ TEST_F(InterfaceTest, ScreenSizeComesFromTheHostBeforeObjectsAreLaidOut)
 }
 
 }  // namespace
+
+namespace {
+
+// A language's own face takes the place of a font while the language is shown; a font
+// without one, and every font in English, is used as it is.
+TEST_F(InterfaceTest, TheLanguagesFontVariantIsPreferredWhereItExists)
+{
+    auto plain = std::make_unique<TQelMonoFont>(&Host, 10, 20);
+    auto russian = std::make_unique<TQelMonoFont>(&Host, 12, 22);
+    IQelTextFont* const plainFont = plain.get();
+    IQelTextFont* const russianFont = russian.get();
+    Fonts.Fonts["Title"] = std::move(plain);
+    Fonts.Fonts["Title_rus"] = std::move(russian);
+    const struct {
+        const char* Variant;
+        const char* Font;
+        IQelTextFont* Found;
+    } cases[] = {
+        {"", "Title", plainFont},          {"rus", "Title", russianFont}, {"deu", "Title", plainFont},
+        {"rus", "QelUnicode", Font},       {"rus", "Missing", nullptr},   {"rus", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        Engine.FontVariant = c.Variant;
+        EXPECT_EQ(Engine.FindFont(c.Font), c.Found) << c.Variant << " " << c.Font;
+    }
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include "foundation/Random.h"
 #include "foundation/Text.h"
 #include "graphics/SurfEngine.h"
+#include "text/GameFontFiles.h"
 #include "text/QelFontEngine.h"
 
 #include <algorithm>
@@ -26,8 +27,6 @@ constexpr const char* kFrame = "MemorySurface";
 constexpr int kWidth = 800, kHeight = 600;
 constexpr int kSheetColumns = 4, kSheetScale = 4, kSheetGap = 4;  // thumbnails of 200 x 150
 constexpr uint32_t kCosmeticSeed = 20260101;  // one fixed stream: every run draws the same frames
-const char* const kFontFiles[] = {"QelUnicode.xml", "Artistik.xml", "ArtistikDigits.xml", "ComicSansMS_24.xml",
-    "ComicSansMS_29.xml"};
 
 struct TOptions {
     std::string File;
@@ -184,7 +183,7 @@ int RunEffect(const TToolCommand& self, const std::vector<std::string>& args)
     TQelClassReg classes;
     RegisterFontClasses(classes);
     TQelFontEngine fonts(classes);
-    for (const char* file : kFontFiles)
+    for (const char* file : kGameFontFiles)
         if (data->Exists(file)) {
             try {
                 if (TQelFont* font = fonts.LoadFontFromData(*data, file); font && !font->Picture.empty())

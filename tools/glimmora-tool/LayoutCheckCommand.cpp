@@ -427,6 +427,7 @@ bool ApplyTranslation(TQelInterfaceEngine& engine, const fs::path& folder, const
     }
     for (const std::string& name : files)
         engine.LoadModificator(folder / name);
+    engine.FontVariant = FontVariantFor(code);
     return true;
 }
 

@@ -1,14 +1,13 @@
 // The game's interface, fonts and pictures set up for the tool's window commands.
 #include "tools/glimmora-tool/ToolInterface.h"
 
+#include "text/GameFontFiles.h"
+
 #include <iostream>
 #include <stdexcept>
 
 namespace {
 
-// The fonts the game loads at start-up, in its order.
-const char* const kFontFiles[] = {"QelUnicode.xml", "Artistik.xml", "ArtistikDigits.xml", "ComicSansMS_24.xml",
-                                  "ComicSansMS_29.xml"};
 
 // The widget and font classes must be registered before the engines that read them exist.
 const TQelClassReg& Registered(TQelClassReg& classes)
@@ -28,7 +27,7 @@ TToolInterface::TToolInterface(const TDataSource& data)
         throw std::runtime_error("no memory for the frame");
     Host.LoadMissingPicture = [this](const std::string& picture) { return LoadPicture(picture); };
     Fonts.Host = &FontHost;
-    for (const char* name : kFontFiles) {
+    for (const char* name : kGameFontFiles) {
         if (!data.Exists(name))
             continue;
         try {
