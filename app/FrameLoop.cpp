@@ -113,6 +113,16 @@ void TQelGameEngine::Request(TScreenMode mode)
     requestedMode_ = mode;
 }
 
+void TQelGameEngine::Call(TScreenMode mode) { Call(mode, Shell.ScreenMode); }
+
+void TQelGameEngine::Call(TScreenMode mode, TScreenMode returnTo)
+{
+    returnMode_ = returnTo;
+    Request(mode);
+}
+
+void TQelGameEngine::Return() { Request(returnMode_); }
+
 void TQelGameEngine::ApplyScreenRequest()
 {
     if (!requestedMode_)

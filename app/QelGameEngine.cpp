@@ -349,10 +349,12 @@ void TQelGameEngine::CreateScreens()
     widgets_ = std::make_unique<TEngineWidgetAccess>(*interface_);
     playersFile_ = std::make_unique<TPlayersFile>(UserFolder, *gameLog_, *widgets_, tables_->Episods, tables_->Shop);
     playersFile_->WritePlain = Options.IsDebugMode();
-    TScreenContext context{*surfEngine_, redrawGrid_, *fonts_,     *interface_, methods_, *effects_,   *sounds_,
-                           clock_,       GameRandom,  CosmeticRandom, *gameLog_,  *data_,   Options,     Params,
-                           *tables_,     Player,      Shell,       *this,      *this,    *trace_,  ProgramFolder,
-                           UserFolder};
+    auto context = [this](IJourney& journey) {
+        return TScreenContext{*surfEngine_, redrawGrid_, *fonts_,     *interface_, methods_, *effects_,   *sounds_,
+                              clock_,       GameRandom,  CosmeticRandom, *gameLog_,  *data_,   Options,     Params,
+                              *tables_,     Player,      Shell,       *this,      journey,  *this,       *trace_,
+                              ProgramFolder, UserFolder};
+    };
     screenSet_ = std::make_unique<TScreenSet>(context, *playersFile_, screens_);
     if (setup_.StartDay || setup_.BotPlays)
         screenSet_->Level.SeedEachDay(setup_.Seed);

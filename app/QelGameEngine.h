@@ -134,6 +134,10 @@ public:
     // ---- What the screens ask of the window ---------------------------------------------
 
     void Request(TScreenMode mode) override;
+    void Call(TScreenMode mode) override;
+    void Call(TScreenMode mode, TScreenMode returnTo) override;
+    void Return() override;
+    TScreenMode ReturnMode() const override { return returnMode_; }
     void ChangeWindowMode() override { ChangewindowMode(); }
     void ChangeDepth() override;
     void Quit() override { FormClose(); }
@@ -248,6 +252,7 @@ private:
     TScreenTable screens_;
     std::unique_ptr<TScreenSet> screenSet_;
     std::optional<TScreenMode> requestedMode_;
+    TScreenMode returnMode_ = TScreenMode::smTitle;
     IScreenTrace* trace_;
     bool modeEntered_ = false;
     bool displayReady_ = false;

@@ -24,18 +24,21 @@
 #include "screens/level/ResultCharacter.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-class IJourney;
 class TDialogScreen;
 class TPlayersFile;
+struct TPlayer;
 
 // The screen mode that shows the level in that state.
 TScreenMode LevelScreenMode(TLevelScreen screen);
+// The player's current shop was won before: its days are played again.
+bool ReplaysShop(const TPlayer& player);
 
 class TStandardLevelScreen final : public IScreen,
                                    private ILevelHost,
@@ -46,23 +49,20 @@ public:
     ~TStandardLevelScreen() override;
 
     // Starts a day of the current player (episode and day counted from 0 in the order of
-    // the episode list): the loading window, then the window before the day. False (with
-    // a log line) when the day cannot be loaded; the title shows then.
-    bool StartDay(int32_t episod, int32_t levelIndex);
+    // the episode list): the loading window, then the window before the day, which opens
+    // with the introduction's dialog when there is one. False (with a log line) when the
+    // day cannot be loaded; the journey hears of it.
+    bool StartDay(int32_t episod, int32_t levelIndex, const std::string& introduction = {});
     // A developer's start straight into a day: the current player, or a new profile named
     // "Tester" when there is none.
     bool StartDeveloperDay(int32_t episod, int32_t levelIndex);
     // Developer runs: the gameplay stream is seeded with this as each day loads, so a day
     // plays alike in every run and alike in the simulator.
     void SeedEachDay(uint32_t seed) { daySeed_ = seed; }
-    // The next day started opens with this dialog before its own.
-    void IntroduceNextDay(const std::string& script) { introduction_ = script; }
     // A bot plays the days: it reads no pop-up hints and plays by the simulator's rules.
     void SetBotPlays(bool plays) { botPlays_ = plays; }
     // The screen that plays the day's introductions and pop-up hints over it.
     void SetDialogs(TDialogScreen* dialogs) { dialogs_ = dialogs; }
-    // Where a finished day leads: the catalogue, the map, the next day.
-    void SetJourney(IJourney* journey) { journey_ = journey; }
     // A new game begins: the next day plays its story dialogs as a won day's successor does.
     void NewGame() { flags_.WonOrNewGame = true; }
     // The window lost the focus: a played day pauses under the game menu.
@@ -82,11 +82,11 @@ public:
         bonus_ = bonus;
         pixel_ = pixel;
     }
-    // The day is over or skipped: the next day of the player's progress, or the title.
-    void GoOnToNextDay();
-    // A day started from the developers' day list: when it is over the title shows
-    // instead of the next day, and the player's progress stays. Cleared at the title.
-    void SetCustomDay(bool custom) { customDay_ = custom; }
+    // The day is left: its demo is saved, its effects, its result figures and its
+    // session go.
+    void EndDay();
+    // The finished shop's moment over its last day; then runs when it closes.
+    void ShowShopFinished(int32_t shop, std::function<void()> then);
 
     // IScreen
     void Tick(int64_t now) override;
@@ -172,15 +172,7 @@ private:
     void DrawLevelLayers();
     void TraceResult();
     void OpenMenu();
-    // The player's current shop was won before: its days are played again.
-    bool ReplaysShop() const;
     void Resume();
-    // The player goes on after a won day: the next day of the episode, or the map of the
-    // next shop, or the end of the game.
-    void ContinueGame();
-    // Every window and effect closes and the title comes back with its music.
-    void BackToTitle();
-    void EndDay();
     bool PanelVisible() const;
     // The screen of a bonus or pixel day; null for a standard day.
     IDayVariant* Variant() const;
@@ -212,14 +204,11 @@ private:
     bool resultTraced_ = false;
     std::optional<uint32_t> daySeed_;
     bool botPlays_ = false;
-    bool customDay_ = false;
-    std::string introduction_;
     bool recordDemos_ = false;
     bool recordNextDay_ = false;
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen* dialogs_ = nullptr;
-    IJourney* journey_ = nullptr;
     TDayUnderDialog dialogLevel_;
     TShopFinishedWindow shopFinished_;
     TScreenMethods methods_;

@@ -110,7 +110,11 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
 TEST(LevelScreen, ACustomDayWonGoesBackToTheTitleAndKeepsThePlayersDay)
 {
     TDayRig rig("greedy");
-    rig.Engine->LevelScreen()->SetCustomDay(true);
+    // The developers' list starts the day again as one of its own.
+    TJourneyReport chosen{TJourneyEvent::CustomDayChosen};
+    chosen.Episod = 0;
+    chosen.Level = 0;
+    rig.Engine->AllScreens()->Journey.Report(chosen);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WLevelComplete"; }));
     rig.Frames(8000 / kRigStep);
     rig.Trace.Lines.clear();
@@ -392,9 +396,9 @@ TEST(LevelScreen, TheLoadingWindowSaysWhatLoadsAndWhere)
     };
     // A day's window closes at half way: the rest of its loading runs as the day starts.
     const TCase cases[] = {
-        {"a day", [](TScreenSet& s) { s.StartDay(0, 1); }, "WLoadLevel_TFLoadingLevel", "vaCenter", nullptr, 4},
-        {"the map", [](TScreenSet& s) { s.OpenMap(true, false); }, "WLoadLevel_TFLoadingMap", "vaNone", "438", 7},
-        {"the catalogue", [](TScreenSet& s) { s.OpenShop(false); }, "WLoadLevel_TFLoadingCatalog", "vaCenter",
+        {"a day", [](TScreenSet& s) { s.Level.StartDay(0, 1); }, "WLoadLevel_TFLoadingLevel", "vaCenter", nullptr, 4},
+        {"the map", [](TScreenSet& s) { s.Map.OpenMap(true, false); }, "WLoadLevel_TFLoadingMap", "vaNone", "438", 7},
+        {"the catalogue", [](TScreenSet& s) { s.Shop.CreateAndShowShop(false); }, "WLoadLevel_TFLoadingCatalog", "vaCenter",
          nullptr, 7},
     };
     for (const TCase& c : cases) {
