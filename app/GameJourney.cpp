@@ -53,7 +53,7 @@ void TGameJourney::Report(const TJourneyReport& report)
         break;
     case TJourneyEvent::CustomDayChosen:
         customDay_ = true;
-        s_.Level.RecordNextDay(report.RecordDemo);
+        s_.Level.Demos().RecordNextDay(report.RecordDemo);
         s_.Level.StartDeveloperDay(report.Episod, report.Level);
         break;
     case TJourneyEvent::ShopEntered:

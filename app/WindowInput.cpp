@@ -56,7 +56,7 @@ const std::array kKeyCommands{
     TKeyCommand{KeyCode::LetterA + ('D' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
                     if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->ToggleDemoRecording();
+                        level->Demos().Toggle(level->Session());
                 }},
     TKeyCommand{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {

@@ -48,10 +48,6 @@ constexpr const char* kInvoice = "Invoice.png";
 constexpr int32_t kMusicFadeMs = 1000;
 // After a day the whole screen is drawn again for this long, while the windows change.
 constexpr int64_t kFullRedrawMs = 1000;
-// The opening box of an upgrade unlocked during a day.
-constexpr const char* kUnlockBoxEffect = "efUnlockBox.xml";
-constexpr TPoint kUnlockBoxPos{516, 280};
-constexpr int64_t kUnlockBoxDelay = 300;
 
 constexpr std::array<TScreenMethod<TStandardLevelScreen>, 14> kMethods{{
     {"WBeforeLevel_BPlay_MouseUp", &TStandardLevelScreen::WBeforeLevel_BPlay_MouseUp},
@@ -98,7 +94,7 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
     : c_(context),
       players_(players),
       options_(options),
-      windows_(context.Interface),
+      windows_(context),
       pictures_(context.Surfaces, context.Data,
                 [this](std::string_view name) { return permanent_.count(std::string(name)) != 0; }),
       effects_(context.Effects, context.Effects.Second),
@@ -106,6 +102,8 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
       dialogLevel_(context, [this] { return session_.get(); }),
       shopFinished_(context),
+      unlock_(context),
+      demos_(context.Log, context.ProgramFolder),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TStandardLevelScreen>>(kMethods))
 {
 }
@@ -126,9 +124,9 @@ TLevelSessionServices TStandardLevelScreen::Services()
     services.PictureMaker = &pictureMaker_;
     services.Effects = &effects_;
     services.Sounds = &c_.Sounds;
-    services.Windows = this;
+    services.Windows = &windows_;
     services.Host = this;
-    services.Progress = this;
+    services.Progress = &windows_;
     services.AnimeLoader = [this](const std::string& file) { return LoadAnime(c_.Surfaces, c_.Data, file, false); };
     services.ReloadPlayerRecord = [this] { players_.LoadPlayer(c_.Player); };
     services.PreviousPictures = &previousPictures_;
@@ -169,9 +167,9 @@ bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex, const st
     TLevelDay day{episod, levelIndex, {}, {}};
     day.Introduction = introduction;
     session_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, c_.Player, flags_, day, Services(), DayOptions());
-    session_->Level().Demo.Recording = recordDemos_ || std::exchange(recordNextDay_, false);
+    demos_.DayLoaded(*session_);
     const bool loaded = session_->Load();
-    CloseLoadWindow();
+    windows_.CloseLoadWindow();
     if (!loaded) {
         session_.reset();
         c_.Journey.Report({TJourneyEvent::NoDay});
@@ -211,10 +209,10 @@ bool TStandardLevelScreen::StartDeveloperDay(int32_t episod, int32_t levelIndex)
 void TStandardLevelScreen::EndDay()
 {
     if (session_)
-        SaveRecordedDemo(session_->Level(), c_.ProgramFolder);
+        demos_.DayEnds(*session_);
     // The day's own scene effects go with it; its pictures are released by the next day.
     c_.Effects.DeleteAllEffects(c_.Effects.Second);
-    unlocksWaiting_.clear();
+    unlock_.Clear();
     resultCharacter_.Release(c_.Surfaces);
     session_.reset();
 }
@@ -464,24 +462,6 @@ void TStandardLevelScreen::CompleteDayNow()
         session_->CompleteNow();
 }
 
-void TStandardLevelScreen::ToggleDemoRecording()
-{
-    recordDemos_ = !recordDemos_;
-    c_.Log.WriteLog(recordDemos_ ? "Demo recording on" : "Demo recording off");
-    if (!session_)
-        return;
-    tLevel& level = session_->Level();
-    if (recordDemos_ && !level.Demo.Recording) {
-        // A day under way is recorded from now; the demo replays it on a fresh day.
-        level.Demo.Recording = true;
-        level.Demo.RecordStart = session_->Now();
-        level.Demo.Lines.clear();
-    } else if (!recordDemos_) {
-        SaveRecordedDemo(level, c_.ProgramFolder);
-        level.Demo.Recording = false;
-    }
-}
-
 void TStandardLevelScreen::BackFromInstructions(bool toMenu)
 {
     c_.Interface.HideModalList();
@@ -637,19 +617,10 @@ bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const s
 void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
 {
     // The first day of a shop unlocks nothing to show: its catalogue comes after it.
-    TPlayer& player = c_.Player;
-    if (!session_ || player.CurrentLevel == 0 || slot < 1 || slot > kUpgradeSlots)
+    if (!session_ || c_.Player.CurrentLevel == 0 || slot < 1 || slot > kUpgradeSlots || !unlock_.Free(slot))
         return;
-    const TQelForm* top = c_.Interface.TopModal();
-    if (top && top->Name() == "WUnlockItem") {
-        unlocksWaiting_.push_back(slot);
-        return;
-    }
     LogAndCarryOn(c_.Log, "Error HintItemUnlocked", [&] {
-        const TEpisod* episod = c_.Tables.Episods.Episod(player.CurrentEpisod);
-        const size_t index = static_cast<size_t>(slot - 1);
-        const TShopUpgrade* upgrade =
-            episod && index < episod->Upgrades.size() ? c_.Tables.Shop.Upgrade(episod->Upgrades[index]) : nullptr;
+        const TShopUpgrade* upgrade = unlock_.UpgradeOf(slot);
         if (!upgrade)
             return;
         // Over a running day the window pauses it; over the day's results it just stands
@@ -659,34 +630,14 @@ void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
             screen_ = TLevelScreen::GameMenu;
             c_.Switch.Call(LevelScreenMode(screen_));
         }
-        c_.Interface.ShowModal("WUnlockItem");
-        c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, upgrade->FileName);
-        c_.Interface.SetObjectProperty("WUnlockItem_LPic", "Picture", upgrade->FileName);
-        c_.Interface.SetObjectProperty("WUnlockItem_LDescription", "Caption",
-                                       VariantToString(c_.Interface.GetObjectValue("WResource2_" + upgrade->ID, "Caption")));
-        c_.Sounds.AddSoundEffect("UnlockItem");
-        player.NewlyUnlocked[index] = true;
-        for (const char* picture :
-             {"HintItemUnlocked.png", "BoxTopSide.png", "BoxLeftSide.png", "BoxRightSide.png", "LockedBox.png"})
-            c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, picture);
-        TQelEffectParams box;
-        box.File = kUnlockBoxEffect;
-        box.X = kUnlockBoxPos.X;
-        box.Y = kUnlockBoxPos.Y;
-        box.StartTime = c_.Clock.NowMs() + kUnlockBoxDelay;
-        box.Picture = upgrade->FileName;
-        c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, kUnlockBoxEffect, box);
+        unlock_.Open(slot, *upgrade);
     });
 }
 
 void TStandardLevelScreen::WUnlockItem_BOK_MouseUp()
 {
-    c_.Effects.DeleteAllScreenEffectByName(c_.Effects.Main, kUnlockBoxEffect);
-    c_.Interface.HideModal("WUnlockItem");
-    if (!unlocksWaiting_.empty()) {
-        const int32_t next = unlocksWaiting_.front();
-        unlocksWaiting_.erase(unlocksWaiting_.begin());
-        ShowUnlockWindow(next);
+    if (const std::optional<int32_t> next = unlock_.Close()) {
+        ShowUnlockWindow(*next);
         return;
     }
     if (session_ && session_->Phase() == TLevelPhase::Running)
@@ -728,41 +679,3 @@ int32_t TStandardLevelScreen::PictureAlpha(const std::string& picture, int32_t x
 }
 
 void TStandardLevelScreen::RedrawAll() { c_.Commands.MarkWholeScreen(); }
-
-// ---- The day's windows -------------------------------------------------------------------
-
-bool TStandardLevelScreen::SetObjectProperty(const std::string& objectName, const std::string& propName,
-                                             const std::string& value)
-{
-    return windows_.SetObjectProperty(objectName, propName, value);
-}
-
-TQelVariant TStandardLevelScreen::GetObjectValue(const std::string& objectName, const std::string& propName) const
-{
-    return windows_.GetObjectValue(objectName, propName);
-}
-
-void TStandardLevelScreen::ShowModal(const std::string& name)
-{
-    CloseLoadWindow();
-    windows_.ShowModal(name);
-}
-
-void TStandardLevelScreen::HideModal(const std::string& name) { windows_.HideModal(name); }
-bool TStandardLevelScreen::IsTopWindow(const std::string& name) const { return windows_.IsTopWindow(name); }
-
-// ---- The loading window ------------------------------------------------------------------
-
-void TStandardLevelScreen::CloseLoadWindow() { loadWindow_.Close(); }
-
-void TStandardLevelScreen::Show()
-{
-    // A day started from the map (its play button, the next day after its story) loads
-    // over the map.
-    const TScreenMode mode = c_.Shell.ScreenMode;
-    const bool overMap =
-        mode == TScreenMode::smMap || (mode == TScreenMode::smDialog && c_.Switch.ReturnMode() == TScreenMode::smMap);
-    loadWindow_.Open(TLoadingWhat::Level, overMap);
-}
-
-void TStandardLevelScreen::SetPercent(int32_t percent) { loadWindow_.SetPercent(percent); }

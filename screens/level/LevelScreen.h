@@ -21,7 +21,10 @@
 #include "screens/ShopFinishedWindow.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
+#include "screens/level/DayWindows.h"
+#include "screens/level/DemoRecorder.h"
 #include "screens/level/ResultCharacter.h"
+#include "screens/level/UnlockWindow.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,10 +43,7 @@ TScreenMode LevelScreenMode(TLevelScreen screen);
 // The player's current shop was won before: its days are played again.
 bool ReplaysShop(const TPlayer& player);
 
-class TStandardLevelScreen final : public IScreen,
-                                   private ILevelHost,
-                                   private ILevelWindows,
-                                   private ILevelLoadProgress {
+class TStandardLevelScreen final : public IScreen, private ILevelHost {
 public:
     TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options);
     ~TStandardLevelScreen() override;
@@ -96,14 +96,11 @@ public:
     void MouseMove(const TQelMouseEvent& event) override;
     bool KeyDown(const TQelKeyEvent& event) override;
 
-    // Debug: days are recorded as demos while this is on, from the day being played (or
-    // the next one's start) to its end, and written beside the program.
-    void ToggleDemoRecording();
     // The developers' F1: the day being played is won at once.
     void CompleteDayNow();
-    bool RecordsDemos() const { return recordDemos_; }
-    // Debug: the next day started is recorded as a demo (the custom-level list's box).
-    void RecordNextDay(bool record) { recordNextDay_ = record; }
+    // Debug: days recorded as demos, from the day being played (or the next one's start)
+    // to its end, written beside the program.
+    TDemoRecorder& Demos() { return demos_; }
     // The anime file the shopkeeper reacts through at the day's end; empty before it.
     const std::string& ResultReaction() const { return resultCharacter_.Reaction(); }
 
@@ -152,20 +149,6 @@ private:
     int32_t PictureAlpha(const std::string& picture, int32_t x, int32_t y) const override;
     void RedrawAll() override;
 
-    // ILevelWindows: the interface's, except that the loading window makes way for the
-    // first window the day shows (it would otherwise close that one with it).
-    bool SetObjectProperty(const std::string& objectName, const std::string& propName,
-                           const std::string& value) override;
-    TQelVariant GetObjectValue(const std::string& objectName, const std::string& propName) const override;
-    void ShowModal(const std::string& name) override;
-    void HideModal(const std::string& name) override;
-    bool IsTopWindow(const std::string& name) const override;
-
-    // ILevelLoadProgress
-    void Show() override;
-    void SetPercent(int32_t percent) override;
-    void CloseLoadWindow();
-
     TLevelSessionServices Services();
     TLevelOptions DayOptions() const;
     TLevelSceneView SceneView() const;
@@ -182,12 +165,11 @@ private:
     TScreenContext& c_;
     TPlayersFile& players_;
     TOptionsWindow& options_;
-    TInterfaceLevelWindows windows_;
+    TDayWindows windows_;
     TSurfLevelPictures pictures_;
     TScreenLevelEffects effects_;
     TSurfPictureMaker pictureMaker_;
     TLevelPainter painter_;
-    TLoadWindow loadWindow_{c_};
     // The pictures of the start-up, never released between days.
     std::set<std::string> permanent_;
     // What the game remembers from day to day.
@@ -199,17 +181,15 @@ private:
     bool frozen_ = false;
     // The shopper and the shopkeeper beside the invoice, from the day's end until it is left.
     TResultCharacter resultCharacter_;
-    // Unlocked upgrades waiting for their window while another one is open.
-    std::vector<int32_t> unlocksWaiting_;
     bool resultTraced_ = false;
     std::optional<uint32_t> daySeed_;
     bool botPlays_ = false;
-    bool recordDemos_ = false;
-    bool recordNextDay_ = false;
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen* dialogs_ = nullptr;
     TDayUnderDialog dialogLevel_;
     TShopFinishedWindow shopFinished_;
+    TUnlockWindow unlock_;
+    TDemoRecorder demos_;
     TScreenMethods methods_;
 };

@@ -318,7 +318,7 @@ TEST(DemoRecording, TheDebugKeyRecordsTheDayAndItsEndWritesTheDemoBesideTheProgr
         key.Key = KeyCode::LetterA + ('D' - 'A');
         key.Shift = ShiftState::Ctrl;
         rig.Engine->HandleInput(key);
-        EXPECT_TRUE(rig.Engine->LevelScreen()->RecordsDemos());
+        EXPECT_TRUE(rig.Engine->LevelScreen()->Demos().On());
         rig.Frames(1500);
         EXPECT_FALSE(fs::exists(program.Path() / "Demo.dat")) << "written when the day ends";
         rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
