@@ -9,7 +9,6 @@
 #include "interface/QelInterfaceEngine.h"
 #include "metagame/Player.h"
 #include "metagame/PlayersFile.h"
-#include "screens/TitleScreen.h"
 #include "screens/Journey.h"
 #include "screens/ScreenLayout.h"
 
@@ -108,7 +107,6 @@ void TInstructionsScreen::ShowStill()
 void TInstructionsScreen::WTitle_BInstructions_MouseUp()
 {
     from_ = TFrom::Title;
-    RemoveTitleHover(c_);
     OpenAllPages();
 }
 

@@ -104,6 +104,8 @@ TTitleScreen::TTitleScreen(TScreenContext& context, TOptionsWindow& options, TPr
 {
 }
 
+void TTitleScreen::Leave(TScreenMode) { RemoveTitleHover(c_); }
+
 void TTitleScreen::Tick(int64_t now)
 {
     profiles_.Tick(now);

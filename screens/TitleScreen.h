@@ -28,6 +28,8 @@ public:
     // air effect runs, and smTitle follows. Only the journey opens it.
     void Open();
 
+    // No glow stays lit on a title that is left (the instruction pages open from it).
+    void Leave(TScreenMode to) override;
     void Tick(int64_t now) override;
     // The title's air, under the windows opened over the title.
     void Draw() override;
