@@ -83,6 +83,10 @@ public:
         };
     }
 
+    // A press released over the window on top, whatever the screen: the windows that
+    // stand over every screen hear it.
+    void WindowMouseUp(const std::string& topWindow) { Options.MouseUp(topWindow); }
+
     // Declared first: the context every screen keeps refers to it.
     TGameJourney Journey;
     TScreenContext Context;

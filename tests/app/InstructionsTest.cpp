@@ -311,7 +311,7 @@ TEST(DemoRecording, TheDebugKeyRecordsTheDayAndItsEndWritesTheDemoBesideTheProgr
     fs::remove(program.Path() / "Demo.dat");
     {
         TGameRig rig(std::pair{0, 1}, "greedy", 3, program.Path());
-        rig.Engine->Options.DebugMode = kDebugModeCode;
+        rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Mode() == TScreenMode::smLevel; }, kLoadFrames));
         TInputEvent key;
         key.Kind = TInputKind::KeyDown;
@@ -352,7 +352,7 @@ TEST(DemoRecording, TheDayListsBoxRecordsTheDayItStartsInDebugModeOnly)
         SCOPED_TRACE(std::to_string(c.Debug) + std::to_string(c.Checked));
         TProgramCopy program("daylist");
         TTitleRig rig(1, program.Path());
-        rig.Engine->Options.DebugMode = c.Debug ? kDebugModeCode : 0;
+        rig.Engine->Shared().Options.DebugMode = c.Debug ? kDebugModeCode : 0;
         rig.Screens().CustomLevels.Open();
         rig.Frame();
         rig.Engine->Interface()->SetObjectProperty("WLoadCustom_CBSaveDemo", "Checked", c.Checked ? "True" : "False");
