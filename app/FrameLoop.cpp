@@ -61,40 +61,40 @@ private:
 
 void TQelGameEngine::AppIdle()
 {
-    const int64_t now = Shell.FrameTime = clock_.NowMs();
-    if (sounds_)
-        sounds_->SetFrameTime(now);
+    const int64_t now = shared_.Shell.FrameTime = clock_.NowMs();
+    if (e_->Sounds)
+        e_->Sounds->SetFrameTime(now);
     if (!displayReady_)
         return;
-    LogAndCarryOn(gameLog_.get(), "Error AppIdle", [&] {
+    LogAndCarryOn(e_->Log.get(), "Error AppIdle", [&] {
         TickPadCursor(now);
         TickTaimer(now);
         MakeRedrawRectsFromGrid();
         DrawMemorySurface();
-        PresentFrame(Options.IsFullScreen() ? "Exception error in QelGameEngine.AppIdle! Fullscreen mode on."
+        PresentFrame(shared_.Options.IsFullScreen() ? "Exception error in QelGameEngine.AppIdle! Fullscreen mode on."
                                             : "Exception error in QelGameEngine.AppIdle! Fullscreen mode off.");
-        PrevMouseX = Shell.MouseX;
-        PrevMouseY = Shell.MouseY;
-        redrawGrid_.ClearFrameLists();
-        if (now - Stats.LastSample > kFpsSampleMs) {
-            Stats.CurrentFPS = Stats.FrameCounter;
-            Stats.FrameCounter = 0;
-            Stats.LastSample = now;
+        state_.PrevMouseX = shared_.Shell.MouseX;
+        state_.PrevMouseY = shared_.Shell.MouseY;
+        e_->Grid.ClearFrameLists();
+        if (now - state_.Stats.LastSample > kFpsSampleMs) {
+            state_.Stats.CurrentFPS = state_.Stats.FrameCounter;
+            state_.Stats.FrameCounter = 0;
+            state_.Stats.LastSample = now;
         }
     });
 }
 
 void TQelGameEngine::TickTaimer(int64_t now)
 {
-    LogAndCarryOn(gameLog_.get(), "Error TickTaimer", [&] {
+    LogAndCarryOn(e_->Log.get(), "Error TickTaimer", [&] {
         ApplyScreenRequest();
-        if (interface_)
-            interface_->Tick(now);
-        if (effects_)
-            effects_->TickEffectsTimer(now);
-        if (sounds_)
-            QelGuardMessage("Exception error in TQelGameEngine.TickMusicTimer!", [&] { sounds_->TickMusicTimer(now); });
-        std::vector<TDelayedLabel>& delayed = Shell.DelayedLabels;
+        if (e_->Interface)
+            e_->Interface->Tick(now);
+        if (e_->Effects)
+            e_->Effects->TickEffectsTimer(now);
+        if (e_->Sounds)
+            QelGuardMessage("Exception error in TQelGameEngine.TickMusicTimer!", [&] { e_->Sounds->TickMusicTimer(now); });
+        std::vector<TDelayedLabel>& delayed = shared_.Shell.DelayedLabels;
         for (size_t i = delayed.size(); i-- > 0;) {
             if (delayed[i].Time < now) {
                 const std::string name = delayed[i].Name;
@@ -102,7 +102,7 @@ void TQelGameEngine::TickTaimer(int64_t now)
                 ShowDelayedLabel(name);
             }
         }
-        if (IScreen* screen = screens_.Find(Shell.ScreenMode))
+        if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode))
             screen->Tick(now);
         MarkInterfaceChanges();
     });
@@ -113,20 +113,30 @@ void TQelGameEngine::Request(TScreenMode mode)
     requestedMode_ = mode;
 }
 
+void TQelGameEngine::Call(TScreenMode mode) { Call(mode, shared_.Shell.ScreenMode); }
+
+void TQelGameEngine::Call(TScreenMode mode, TScreenMode returnTo)
+{
+    returnMode_ = returnTo;
+    Request(mode);
+}
+
+void TQelGameEngine::Return() { Request(returnMode_); }
+
 void TQelGameEngine::ApplyScreenRequest()
 {
     if (!requestedMode_)
         return;
     const TScreenMode to = *requestedMode_;
     requestedMode_.reset();
-    const TScreenMode from = Shell.ScreenMode;
+    const TScreenMode from = shared_.Shell.ScreenMode;
     if (modeEntered_ && to == from)
         return;
     IScreen* leaving = modeEntered_ ? screens_.Find(from) : nullptr;
     IScreen* entering = screens_.Find(to);
     if (leaving && leaving != entering)
         leaving->Leave(to);
-    Shell.ScreenMode = to;
+    shared_.Shell.ScreenMode = to;
     modeEntered_ = true;
     trace_->Event("mode", ScreenModeName(to));
     if (entering && entering != leaving)
@@ -135,102 +145,102 @@ void TQelGameEngine::ApplyScreenRequest()
 
 void TQelGameEngine::ShowDelayedLabel(const std::string& name)
 {
-    if (interface_ && interface_->GetObjectByName(name))
-        interface_->SetObjectProperty(name, "Visible", "True");
+    if (e_->Interface && e_->Interface->GetObjectByName(name))
+        e_->Interface->SetObjectProperty(name, "Visible", "True");
 }
 
 void TQelGameEngine::MarkInterfaceChanges()
 {
-    if (!interface_)
+    if (!e_->Interface)
         return;
-    for (const TRect& r : interface_->GetChangedRects())
-        redrawGrid_.FillRedrawGrid(r, 2);
+    for (const TRect& r : e_->Interface->GetChangedRects())
+        e_->Grid.FillRedrawGrid(r, 2);
 }
 
 void TQelGameEngine::MarkWholeScreen()
 {
     // A mark of 2: copied in this frame and the next, like any change.
-    redrawGrid_.SetRedrawGrid(2);
+    e_->Grid.SetRedrawGrid(2);
 }
 
 void TQelGameEngine::MakeRedrawRectsFromGrid()
 {
-    redrawGrid_.MakeRedrawRectsFromGrid();
+    e_->Grid.MakeRedrawRectsFromGrid();
 }
 
 void TQelGameEngine::DrawMemorySurface()
 {
-    LogAndCarryOn(gameLog_.get(), "Error DrawMemorySurface", [&] {
-        if (Shell.FrameTime < Shell.FullRedrawUntil)
+    LogAndCarryOn(e_->Log.get(), "Error DrawMemorySurface", [&] {
+        if (shared_.Shell.FrameTime < shared_.Shell.FullRedrawUntil)
             MarkWholeScreen();
         MarkCursorAreas();
-        IScreen* screen = screens_.Find(Shell.ScreenMode);
+        IScreen* screen = screens_.Find(shared_.Shell.ScreenMode);
         if (screen && screen->ComposesWholeFrame()) {
             screen->Draw();
-        } else if (!screen && !interface_) {
+        } else if (!screen && !e_->Interface) {
             // Nothing to compose yet but the background.
-            if (surfEngine_->IndexOfSurface("BackGround") >= 0)
-                surfEngine_->DrawSurface("BackGround", kFrame, 0, 0);
+            if (e_->Surfaces->IndexOfSurface("BackGround") >= 0)
+                e_->Surfaces->DrawSurface("BackGround", kFrame, 0, 0);
         } else {
-            TInterfaceRects windows(*interface_);
-            redrawGrid_.DrawBackgroundByGrid(*surfEngine_, &windows);
+            TInterfaceRects windows(*e_->Interface);
+            e_->Grid.DrawBackgroundByGrid(*e_->Surfaces, &windows);
             if (screen)
                 screen->Draw();
-            interface_->Draw();
-            effects_->DrawQelScreenEffects(kFrame, effects_->Main);
+            e_->Interface->Draw();
+            e_->Effects->DrawQelScreenEffects(kFrame, e_->Effects->Main);
             if (screen)
                 screen->DrawOverInterface();
         }
         DrawOverlays();
         DrawCursor();
-        ++Stats.FrameCounter;
+        ++state_.Stats.FrameCounter;
     });
 }
 
 void TQelGameEngine::MarkCursorAreas()
 {
     int32_t width = 0, height = 0;
-    if (!surfEngine_->GetSurfaceSize(kCursorPicture, width, height))
+    if (!e_->Surfaces->GetSurfaceSize(kCursorPicture, width, height))
         return;
-    for (auto [x, y] : {std::pair{PrevMouseX, PrevMouseY}, std::pair{Shell.MouseX, Shell.MouseY}}) {
+    for (auto [x, y] : {std::pair{state_.PrevMouseX, state_.PrevMouseY}, std::pair{shared_.Shell.MouseX, shared_.Shell.MouseY}}) {
         const int left = x - kCursorHotX;
         const int top = y - kCursorHotY;
-        redrawGrid_.FillRedrawGrid(TRect{left - kCursorMargin, top - kCursorMargin, left + width, top + height}, 2);
+        e_->Grid.FillRedrawGrid(TRect{left - kCursorMargin, top - kCursorMargin, left + width, top + height}, 2);
     }
 }
 
 void TQelGameEngine::DrawOverlays()
 {
-    if (!Options.IsDebugMode() || !fonts_)
+    if (!shared_.Options.IsDebugMode() || !e_->Fonts)
         return;
-    TQelFont* font = fonts_->FontAt(0);
-    if (font && FpsOverlay) {
-        const std::pair<int, std::string> lines[] = {{kOverlayXLine, "X: " + IntToStr(Shell.MouseX)},
-                                                     {kOverlayYLine, "Y: " + IntToStr(Shell.MouseY)},
-                                                     {kOverlayFpsLine, "FPS: " + IntToStr(Stats.CurrentFPS)}};
+    TQelFont* font = e_->Fonts->FontAt(0);
+    if (font && state_.FpsOverlay) {
+        const std::pair<int, std::string> lines[] = {{kOverlayXLine, "X: " + IntToStr(shared_.Shell.MouseX)},
+                                                     {kOverlayYLine, "Y: " + IntToStr(shared_.Shell.MouseY)},
+                                                     {kOverlayFpsLine, "FPS: " + IntToStr(state_.Stats.CurrentFPS)}};
         for (const auto& [y, text] : lines) {
             const std::u16string wide(text.begin(), text.end());
             font->DrawText(kOverlayX, y, kOverlayColour, 255, wide);
-            redrawGrid_.FillRedrawGrid(TRect{kOverlayX, y, kOverlayX + font->GetTextWidth(wide), y + font->Height}, 2);
+            e_->Grid.FillRedrawGrid(TRect{kOverlayX, y, kOverlayX + font->GetTextWidth(wide), y + font->Height}, 2);
         }
     }
-    if (GridOverlay)
-        for (const TRect& r : redrawGrid_.RedrawRects())
-            surfEngine_->FillRectAlpha(kFrame, r, kGridShadeAlpha, kGridShadeColour);
+    if (state_.GridOverlay)
+        for (const TRect& r : e_->Grid.RedrawRects())
+            e_->Surfaces->FillRectAlpha(kFrame, r, kGridShadeAlpha, kGridShadeColour);
 }
 
 void TQelGameEngine::DrawCursor()
 {
-    const int64_t now = Shell.FrameTime;
-    if (now - Shell.SplashStartTime <= kCursorDelayMs || now <= Shell.CursorHiddenUntil)
+    const int64_t now = shared_.Shell.FrameTime;
+    if (now - shared_.Shell.SplashStartTime <= kCursorDelayMs || now <= shared_.Shell.CursorHiddenUntil)
         return;
     // Full screen and the pad draw the game's own cursor picture (the pad's cursor is not
     // the system's); a window keeps the system's arrow, and so does a full screen while the
     // picture is not loaded.
     const bool ownCursor =
-        (Options.IsFullScreen() || padCursor_.Active()) && surfEngine_->IndexOfSurface(kCursorPicture) >= 0;
+        (shared_.Options.IsFullScreen() || padCursor_.Active()) && e_->Surfaces->IndexOfSurface(kCursorPicture) >= 0;
     if (ownCursor)
-        surfEngine_->DrawWithAlphaChannel(kCursorPicture, kFrame, Shell.MouseX - kCursorHotX, Shell.MouseY - kCursorHotY);
+        e_->Surfaces->DrawWithAlphaChannel(kCursorPicture, kFrame, shared_.Shell.MouseX - kCursorHotX, shared_.Shell.MouseY - kCursorHotY);
     if (systemCursorShown_ != !ownCursor) {
         window_->ShowSystemCursor(!ownCursor);
         systemCursorShown_ = !ownCursor;
@@ -240,7 +250,7 @@ void TQelGameEngine::DrawCursor()
 void TQelGameEngine::PresentFrame(const char* failure)
 {
     try {
-        surfEngine_->BlitRects(*display_, kFrame, redrawGrid_.RedrawRects());
+        e_->Surfaces->BlitRects(*display_, kFrame, e_->Grid.RedrawRects());
     } catch (...) {
         // The caller's text says which window mode the present failed in.
         throw TQelException(failure);
@@ -251,14 +261,14 @@ void TQelGameEngine::FormPaint()
 {
     if (!displayReady_)
         return;
-    LogAndCarryOn(gameLog_.get(), "Exception error in TQelGameEngine.FormPaint", [&] {
+    LogAndCarryOn(e_->Log.get(), "Exception error in TQelGameEngine.FormPaint", [&] {
         MarkWholeScreen();
         MakeRedrawRectsFromGrid();
         DrawMemorySurface();
         PresentFrame("Exception error in TQelGameEngine.FormPaint");
-        PrevMouseX = Shell.MouseX;
-        PrevMouseY = Shell.MouseY;
-        redrawGrid_.ClearFrameLists();
+        state_.PrevMouseX = shared_.Shell.MouseX;
+        state_.PrevMouseY = shared_.Shell.MouseY;
+        e_->Grid.ClearFrameLists();
     });
 }
 
@@ -266,10 +276,10 @@ void TQelGameEngine::CopyMemorySurfaceToScreen(const TRect& rect)
 {
     if (!displayReady_)
         return;
-    if (surfEngine_->IndexOfSurface(kFrame) < 0) {
+    if (e_->Surfaces->IndexOfSurface(kFrame) < 0) {
         WriteLog("TQelGameEngine.CopyMemorySurfaceToScreen ind=-1");
         return;
     }
     const TRect rects[] = {rect};
-    surfEngine_->BlitRects(*display_, kFrame, rects);
+    e_->Surfaces->BlitRects(*display_, kFrame, rects);
 }

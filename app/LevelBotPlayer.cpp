@@ -89,7 +89,7 @@ void TLevelBotPlayer::Frame()
         }
         return;
     }
-    const TScreenMode mode = engine_.Shell.ScreenMode;
+    const TScreenMode mode = engine_.Shared().Shell.ScreenMode;
     const bool played =
         mode == TScreenMode::smLevel || mode == TScreenMode::smBonusLevel || mode == TScreenMode::smPixelLevel;
     if (played && day->Phase() == TLevelPhase::Running && !day->Paused())

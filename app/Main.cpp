@@ -174,8 +174,8 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
     if (status == kExitOk)
         status = engine.ExitCode();
     trace.SetFrame(frame);
-    const TPlayer& record = engine.Player;
-    trace.Event("end", std::string(ScreenModeName(engine.Shell.ScreenMode)) + " " +
+    const TPlayer& record = engine.Shared().Player;
+    trace.Event("end", std::string(ScreenModeName(engine.Shared().Shell.ScreenMode)) + " " +
                            (record.Name.empty() ? std::string("-") : record.Name) + " " +
                            std::to_string(record.CurrentEpisod) + " " + std::to_string(record.CurrentLevel) + " " +
                            std::to_string(record.CurrentScore));

@@ -96,6 +96,7 @@ TQelGameEngine::TQelGameEngine(const TPlatformServices& platform, TSetup setup)
       messageBox_(platform.MessageBox),
       urlOpener_(platform.UrlOpener),
       setup_(std::move(setup)),
+      e_(std::make_unique<TEngines>()),
       trace_(setup_.Trace ? setup_.Trace : &noTrace)
 {
     StartUp();
@@ -107,30 +108,12 @@ TQelGameEngine::~TQelGameEngine()
     // close (a test, a failed start) saves them here, once.
     if (!closed_)
         SaveOptions();
-    // The fixed order of release: surface engine and display objects, archive and resource
-    // list, screen effects and loaded image names, sounds and the audio library, string
-    // lists, interface engine, font engine. The engines still to come take their places.
     displayReady_ = false;
-    // The screens go first, taking their handlers with them; the interface, the fonts and
-    // the effects draw on the surface engine, so they go before it.
-    screenSet_.reset();
-    interface_.reset();
-    interfaceHost_.reset();
-    fontSource_.reset();
-    fontHost_.reset();
-    fonts_.reset();
-    effects_.reset();
-    effectSounds_.reset();
-    playersFile_.reset();
-    widgets_.reset();
-    tables_.reset();
-    surfEngine_.reset();
-    data_.reset();
-    sounds_.reset();
+    // The engines go in the reverse order of their making; the audio library closes after
+    // the sounds it played.
+    e_.reset();
     audio_->Stop();
     audio_->Free();
-    if (EngineLog() == engineLog_.get())
-        SetEngineLog(nullptr);
 }
 
 void TQelGameEngine::StartUp()
@@ -138,14 +121,14 @@ void TQelGameEngine::StartUp()
     // The client area is the display's 800 x 600 frame; errors that reach the application
     // come to ShowApplicationError through the program entry.
     // Bound to the display's real format once the display exists.
-    surfEngine_ = std::make_unique<TSurfEngine>(TDisplayFormat::Bgr32(), kScreenHeight, kScreenWidth);
-    ProgramFolder = UserFolder = setup_.ProgramFolder;
+    e_->Surfaces = std::make_unique<TSurfEngine>(TDisplayFormat::Bgr32(), kScreenHeight, kScreenWidth);
+    shared_.ProgramFolder = shared_.UserFolder = setup_.ProgramFolder;
     try {
         FindUserFolder();
     } catch (const std::exception& e) {
         // The player's files have no place, and the program folder is not theirs: nothing
         // is written at all. Saves aimed at the unusable folder fail without a trace.
-        UserFolder = setup_.UserFolder;
+        shared_.UserFolder = setup_.UserFolder;
         ShowApplicationError(e.what());
         Terminate(1);
         return;
@@ -154,22 +137,22 @@ void TQelGameEngine::StartUp()
     ReadStartOptions();
 
     // The start time is the base of the game log's stamps: the log opens now.
-    StartTime = clock_.NowMs();
-    Stats.LastSample = StartTime;
-    gameLog_ = std::make_unique<TGameLog>(UserFolder, clock_);
-    gameLog_->SetUnwritableBox(messageBox_);
-    surfEngine_->SetGameLog(gameLog_.get());
+    state_.StartTime = clock_.NowMs();
+    state_.Stats.LastSample = state_.StartTime;
+    e_->Log = std::make_unique<TGameLog>(shared_.UserFolder, clock_);
+    e_->Log->SetUnwritableBox(messageBox_);
+    e_->Surfaces->SetGameLog(e_->Log.get());
     for (const std::string& message : earlyLog_)
-        gameLog_->WriteLog(message);
+        e_->Log->WriteLog(message);
     earlyLog_.clear();
-    GameRandom.Seed(setup_.Seed);
-    CosmeticRandom.Seed(setup_.Seed ^ kCosmeticSeedMix);
+    shared_.GameRandom.Seed(setup_.Seed);
+    shared_.CosmeticRandom.Seed(setup_.Seed ^ kCosmeticSeedMix);
     // The surface engine's resource list over the program folder joins here.
 
     WriteLogHeader();
     LoadOptions();
-    if (Options.IsDebugMode())
-        gameLog_->SetDebugBox(messageBox_);
+    if (shared_.Options.IsDebugMode())
+        e_->Log->SetDebugBox(messageBox_);
 
     try {
         StartAudio();
@@ -194,9 +177,9 @@ void TQelGameEngine::CreateEngineLog()
     fs::path folder = setup_.ProgramFolder;
     if (!IsWritableFolder(folder) && !setup_.UserFolder.empty())
         folder = setup_.UserFolder;
-    engineLog_ = std::make_unique<TQelLog>(folder.empty() ? fs::path() : folder / kEngineLogName, clock_, true);
-    engineLog_->Enabled = true;
-    SetEngineLog(engineLog_.get());
+    e_->EngineLog = std::make_unique<TQelLog>(folder.empty() ? fs::path() : folder / kEngineLogName, clock_, true);
+    e_->EngineLog->Enabled = true;
+    SetEngineLog(e_->EngineLog.get());
 }
 
 void TQelGameEngine::FindUserFolder()
@@ -208,26 +191,26 @@ void TQelGameEngine::FindUserFolder()
         std::string why;
         if (!MakeFolder(setup_.UserFolder, why))
             throw std::runtime_error("The user folder \"" + setup_.UserFolder.string() + "\" cannot be used: " + why);
-        UserFolder = setup_.UserFolder;
+        shared_.UserFolder = setup_.UserFolder;
     }
     // Saves killed half-way leave their temporary files; ours are known by name.
-    RemoveLeftoverTemporaries(UserFolder);
-    RemoveLeftoverTemporaries(UserFolder / kShotsFolder);
+    RemoveLeftoverTemporaries(shared_.UserFolder);
+    RemoveLeftoverTemporaries(shared_.UserFolder / kShotsFolder);
     // A first run: the options shipped beside the program become the player's.
     std::error_code ec;
-    if (own && !fs::exists(fs::symlink_status(UserFolder / kOptionsFileName, ec))) {
-        LoadOptions(ProgramFolder);
+    if (own && !fs::exists(fs::symlink_status(shared_.UserFolder / kOptionsFileName, ec))) {
+        LoadOptions(shared_.ProgramFolder);
         SaveOptions();
     }
 }
 
 void TQelGameEngine::ReadStartOptions()
 {
-    LoadOptions(UserFolder);
-    if (Options.Version != kGameVersion) {
+    LoadOptions(shared_.UserFolder);
+    if (shared_.Options.Version != kGameVersion) {
         // Options of another version are replaced by the shipped ones.
-        LoadOptions(ProgramFolder);
-        Options.Version = kGameVersion;
+        LoadOptions(shared_.ProgramFolder);
+        shared_.Options.Version = kGameVersion;
         SaveOptions();
     }
 }
@@ -246,11 +229,11 @@ void TQelGameEngine::StartAudio()
 {
     QelGuardMessage("Bass init error.", [&] {
         const uint32_t version = VersionMagnitude(audio_->GetVersion());
-        SoundAvailable = version == kAudioLibraryVersion;
+        state_.SoundAvailable = version == kAudioLibraryVersion;
         // The system's own volume is left alone: opening the device never changes it.
-        if (SoundAvailable && !audio_->Init(kAudioFrequency))
-            SoundAvailable = false;
-        if (SoundAvailable)
+        if (state_.SoundAvailable && !audio_->Init(kAudioFrequency))
+            state_.SoundAvailable = false;
+        if (state_.SoundAvailable)
             audio_->Start();
         WriteLog("Bass init Ok...");
     });
@@ -259,15 +242,15 @@ void TQelGameEngine::StartAudio()
 void TQelGameEngine::OpenGameData()
 {
     if (setup_.DataFolder) {
-        data_ = std::make_unique<TDataSource>(*setup_.DataFolder);
-    } else if (Options.FromFileFolder) {
-        const fs::path archive = ProgramFolder / kArchiveName;
+        e_->Data = std::make_unique<TDataSource>(*setup_.DataFolder);
+    } else if (shared_.Options.FromFileFolder) {
+        const fs::path archive = shared_.ProgramFolder / kArchiveName;
         try {
             auto folder = std::make_unique<TFileFolder>(archive);
             // A truncated or damaged archive would fail entry by entry, long after start-up
             // has passed for a success; it fails here, at once and by name.
             folder->CheckEntries();
-            data_ = std::make_unique<TDataSource>(std::move(folder));
+            e_->Data = std::make_unique<TDataSource>(std::move(folder));
         } catch (const std::exception& e) {
             // Names the archive for the start-up's error box.
             throw TQelException("The game data " + archive.string() + " cannot be read: " + e.what());
@@ -275,12 +258,12 @@ void TQelGameEngine::OpenGameData()
     } else {
         // A developer's data folder that holds no interface file would start a game with no
         // windows at all: it fails here by name, as a damaged archive does.
-        const fs::path folder = Options.DataFolder(ProgramFolder);
+        const fs::path folder = shared_.Options.DataFolder(shared_.ProgramFolder);
         std::error_code ec;
         if (!fs::is_regular_file(folder / kInterfaceFile, ec))
             throw TQelException("The game data folder " + folder.string() +
                                 " (GameFolderDir in options.cfg) holds no " + kInterfaceFile);
-        data_ = std::make_unique<TDataSource>(folder);
+        e_->Data = std::make_unique<TDataSource>(folder);
     }
 }
 
@@ -288,99 +271,101 @@ void TQelGameEngine::LoadSoundLists()
 {
     // Without a device the library refuses every load; the list is filled all the same and
     // the game plays on silently.
-    sounds_ = std::make_unique<TSoundEngine>(*audio_, clock_, CosmeticRandom, *gameLog_);
-    sounds_->OnMusicChange = [this](const std::string& music) { trace_->Event("music", music); };
-    sounds_->ApplyVolumes(Options.MusicVolume, Options.SoundVolume);
-    sounds_->LoadOwnSamples(ProgramFolder);
+    e_->Sounds = std::make_unique<TSoundEngine>(*audio_, clock_, shared_.CosmeticRandom, *e_->Log);
+    e_->Sounds->OnMusicChange = [this](const std::string& music) { trace_->Event("music", music); };
+    e_->Sounds->ApplyVolumes(shared_.Options.MusicVolume, shared_.Options.SoundVolume);
+    e_->Sounds->LoadOwnSamples(shared_.ProgramFolder);
     WriteLog("Sounds Loaded Start...");
-    if (data_)
-        sounds_->LoadDataSounds(*data_);
+    if (e_->Data)
+        e_->Sounds->LoadDataSounds(*e_->Data);
     WriteLog("Sounds Loaded Ok...");
 }
 
 void TQelGameEngine::LoadFontsAndInterface()
 {
-    classes_ = std::make_unique<TQelClassReg>();
-    RegisterFontClasses(*classes_);
-    RegisterInterfaceClasses(*classes_);
-    fonts_ = std::make_unique<TQelFontEngine>(*classes_);
-    fontHost_ = std::make_unique<TSurfFontHost>(*surfEngine_, *fonts_, "MemorySurface");
-    fonts_->Host = fontHost_.get();
+    e_->Classes = std::make_unique<TQelClassReg>();
+    RegisterFontClasses(*e_->Classes);
+    RegisterInterfaceClasses(*e_->Classes);
+    e_->Fonts = std::make_unique<TQelFontEngine>(*e_->Classes);
+    e_->FontHost = std::make_unique<TSurfFontHost>(*e_->Surfaces, *e_->Fonts, "MemorySurface");
+    e_->Fonts->Host = e_->FontHost.get();
     for (const char* name : kGameFontFiles) {
-        LogAndCarryOn(gameLog_.get(), std::string("Error LoadFont ") + name,
-                      [&] { fonts_->LoadFontFromData(*data_, name); });
+        LogAndCarryOn(e_->Log.get(), std::string("Error LoadFont ") + name,
+                      [&] { e_->Fonts->LoadFontFromData(*e_->Data, name); });
     }
     WriteLog("Qel Font Loaded Ok...");
 
-    fontSource_ = std::make_unique<TGameFontSource>(*fonts_);
-    interfaceHost_ = std::make_unique<TGameInterfaceHost>(*surfEngine_, clock_, sounds_.get(), &redrawGrid_);
-    interface_ = std::make_unique<TQelInterfaceEngine>(*classes_);
-    interface_->Host = interfaceHost_.get();
-    interface_->FontEngine = fontSource_.get();
-    interface_->InterfaceFolder = data_.get();
-    interface_->MessageBox = messageBox_;
-    interface_->HostForm = &methods_;
-    interface_->OnModalChange = [this](const std::string& form, bool shown) {
+    e_->FontSource = std::make_unique<TGameFontSource>(*e_->Fonts);
+    e_->InterfaceHost = std::make_unique<TGameInterfaceHost>(*e_->Surfaces, clock_, e_->Sounds.get(), &e_->Grid);
+    e_->Interface = std::make_unique<TQelInterfaceEngine>(*e_->Classes);
+    e_->Interface->Host = e_->InterfaceHost.get();
+    e_->Interface->FontEngine = e_->FontSource.get();
+    e_->Interface->InterfaceFolder = e_->Data.get();
+    e_->Interface->MessageBox = messageBox_;
+    e_->Interface->HostForm = &e_->Methods;
+    e_->Interface->OnModalChange = [this](const std::string& form, bool shown) {
         trace_->Event(shown ? "show" : "hide", form);
     };
-    methods_.OnCall = [this](const std::string& name) { trace_->Event("exec", name); };
-    LogAndCarryOn(gameLog_.get(), std::string("Error LoadInterface ") + kInterfaceFile, [&] {
-        interface_->LoadFromSource(*data_, kInterfaceFile);
-        interface_->UpdateScreenSize();
-        WriteLog(interface_->GetInfo());
+    e_->Methods.OnCall = [this](const std::string& name) { trace_->Event("exec", name); };
+    LogAndCarryOn(e_->Log.get(), std::string("Error LoadInterface ") + kInterfaceFile, [&] {
+        e_->Interface->LoadFromSource(*e_->Data, kInterfaceFile);
+        e_->Interface->UpdateScreenSize();
+        WriteLog(e_->Interface->GetInfo());
         WriteLog("Qel Interface Loaded Ok...");
     });
 }
 
 void TQelGameEngine::CreateEffects()
 {
-    effects_ = std::make_unique<TQelScreenEffectManager>(*surfEngine_, *data_, clock_, CosmeticRandom);
-    effectSounds_ = std::make_unique<TEffectSounds>(*sounds_);
-    effects_->Fonts = fonts_.get();
-    effects_->Grid = &redrawGrid_;
-    effects_->Sounds = effectSounds_.get();
-    effects_->Log = gameLog_.get();
+    e_->EffectSounds = std::make_unique<TEffectSounds>(*e_->Sounds);
+    e_->Effects = std::make_unique<TQelScreenEffectManager>(*e_->Surfaces, *e_->Data, clock_, shared_.CosmeticRandom);
+    e_->Effects->Fonts = e_->Fonts.get();
+    e_->Effects->Grid = &e_->Grid;
+    e_->Effects->Sounds = e_->EffectSounds.get();
+    e_->Effects->Log = e_->Log.get();
 }
 
 void TQelGameEngine::CreateScreens()
 {
-    tables_ = std::make_unique<TGameTables>();
-    widgets_ = std::make_unique<TEngineWidgetAccess>(*interface_);
-    playersFile_ = std::make_unique<TPlayersFile>(UserFolder, *gameLog_, *widgets_, tables_->Episods, tables_->Shop);
-    playersFile_->WritePlain = Options.IsDebugMode();
-    TScreenContext context{*surfEngine_, redrawGrid_, *fonts_,     *interface_, methods_, *effects_,   *sounds_,
-                           clock_,       GameRandom,  CosmeticRandom, *gameLog_,  *data_,   Options,     Params,
-                           *tables_,     Player,      Shell,       *this,      *this,    *trace_,  ProgramFolder,
-                           UserFolder};
-    screenSet_ = std::make_unique<TScreenSet>(context, *playersFile_, screens_);
+    e_->Tables = std::make_unique<TGameTables>();
+    e_->Widgets = std::make_unique<TEngineWidgetAccess>(*e_->Interface);
+    e_->Players = std::make_unique<TPlayersFile>(shared_.UserFolder, *e_->Log, *e_->Widgets, e_->Tables->Episods, e_->Tables->Shop);
+    e_->Players->WritePlain = shared_.Options.IsDebugMode();
+    auto context = [this](IJourney& journey) {
+        return TScreenContext{*e_->Surfaces, e_->Grid, *e_->Fonts,     *e_->Interface, e_->Methods, *e_->Effects,   *e_->Sounds,
+                              clock_,       shared_.GameRandom,  shared_.CosmeticRandom, *e_->Log,  *e_->Data,   shared_.Options,     shared_.Params,
+                              *e_->Tables,     shared_.Player,      shared_.Shell,       *this,      journey,  *this,       *trace_,
+                              shared_.ProgramFolder, shared_.UserFolder};
+    };
+    e_->Screens = std::make_unique<TScreenSet>(context, *e_->Players, screens_);
     if (setup_.StartDay || setup_.BotPlays)
-        screenSet_->Level.SeedEachDay(setup_.Seed);
-    screenSet_->Level.SetBotPlays(setup_.BotPlays);
-    screenSet_->Logos.SetOpener(urlOpener_);
+        e_->Screens->Level.SeedEachDay(setup_.Seed);
+    e_->Screens->Level.SetBotPlays(setup_.BotPlays);
+    e_->Screens->Logos.SetOpener(urlOpener_);
     // The stored language and its buttons; the translation is applied with the data.
-    screenSet_->Language.Start();
+    e_->Screens->Language.Start();
 }
 
 TStandardLevelScreen* TQelGameEngine::LevelScreen() const
 {
-    return screenSet_ ? &screenSet_->Level : nullptr;
+    return e_->Screens ? &e_->Screens->Level : nullptr;
 }
 
 void TQelGameEngine::ApplyWindowStyle()
 {
     // Full screen has no place to keep; the display mode makes the window cover the screen.
-    if (!Options.IsFullScreen())
-        window_->PlaceWindow(Options.WindowModeX, Options.WindowModeY);
+    if (!shared_.Options.IsFullScreen())
+        window_->PlaceWindow(shared_.Options.WindowModeX, shared_.Options.WindowModeY);
 }
 
 bool TQelGameEngine::SetUpDisplay()
 {
     // The depth asked for, else 16 bits; a display that cannot do either ends the program.
-    for (int bits : {Options.BitsPerPixel, 16}) {
+    for (int bits : {shared_.Options.BitsPerPixel, 16}) {
         std::string error;
         bool ok = false;
         try {
-            ok = display_->SetMode(Options.IsFullScreen(), bits, &error);
+            ok = display_->SetMode(shared_.Options.IsFullScreen(), bits, &error);
         } catch (const std::exception& e) {
             error = e.what();  // reported with the modes that fail without throwing
         }
@@ -394,7 +379,7 @@ bool TQelGameEngine::SetUpDisplay()
         WriteLog(error);
     }
     displayReady_ = false;
-    WriteLog("Error in init DirectX mode FullScreen=" + IntToStr(Options.FullScreenMode));
+    WriteLog("Error in init DirectX mode FullScreen=" + IntToStr(shared_.Options.FullScreenMode));
     Terminate(1);
     return false;
 }
@@ -404,18 +389,18 @@ void TQelGameEngine::BindSurfEngineToDisplay()
     // Pictures live in system memory and survive a switch between window and full
     // screen; only another depth needs them in the new pixel format.
     const TDisplayFormat format = TDisplayFormat::ForDepth(display_->BitsPerPixel());
-    if (surfEngine_->Format().BitCount == format.BitCount)
+    if (e_->Surfaces->Format().BitCount == format.BitCount)
         return;
-    surfEngine_->ChangeDisplayFormat(format);
-    if (data_)
-        surfEngine_->ReinitSurfaces(*data_, ProgramFolder, "", kScreenHeight, kScreenWidth);
+    e_->Surfaces->ChangeDisplayFormat(format);
+    if (e_->Data)
+        e_->Surfaces->ReinitSurfaces(*e_->Data, shared_.ProgramFolder, "", kScreenHeight, kScreenWidth);
 }
 
 void TQelGameEngine::CreateMemorySurfaces()
 {
     for (const char* name : {"MemorySurface", "BackGround", "MainBackGround", "MemoryBuferAdd"})
-        if (surfEngine_->IndexOfSurface(name) < 0)
-            surfEngine_->NewSurface(name, kScreenWidth, kScreenHeight);
+        if (e_->Surfaces->IndexOfSurface(name) < 0)
+            e_->Surfaces->NewSurface(name, kScreenWidth, kScreenHeight);
 }
 
 void TQelGameEngine::RunLoadingSequence()
@@ -423,16 +408,16 @@ void TQelGameEngine::RunLoadingSequence()
     if (!SetUpDisplay())
         return;
     CreateMemorySurfaces();
-    if (!screenSet_)
+    if (!e_->Screens)
         return;
     // The music table first: the title music's start order is drawn from it.
-    sounds_->LoadMusicPattern(*data_);
-    screenSet_->Language.ApplyLanguage();
-    screenSet_->Loading.LoadGame();
-    screenSet_->Logos.LoadLogoLinks();
+    e_->Sounds->LoadMusicPattern(*e_->Data);
+    e_->Screens->Language.ApplyLanguage();
+    e_->Screens->Loading.LoadGame();
+    e_->Screens->Logos.LoadLogoLinks();
     if (setup_.StartDay)
-        screenSet_->Level.StartDeveloperDay(setup_.StartDay->first, setup_.StartDay->second);
-    if (!Options.IsFullScreen())
+        e_->Screens->Level.StartDeveloperDay(setup_.StartDay->first, setup_.StartDay->second);
+    if (!shared_.Options.IsFullScreen())
         window_->ShowSystemCursor(true);
 }
 
@@ -441,7 +426,7 @@ void TQelGameEngine::FormActivate()
     const int64_t now = clock_.NowMs();
     if (!firstActivationDone_) {
         firstActivationDone_ = true;
-        ActivatedAt = now;
+        state_.ActivatedAt = now;
         RunLoadingSequence();
         return;
     }
@@ -451,13 +436,13 @@ void TQelGameEngine::FormActivate()
     WriteLog("WM_DIRECTXACTIVATE GetTickCount=" + IntToStr(now));
     WriteLog("WM_DIRECTXACTIVATE Yes");
     active_ = true;
-    if (SoundAvailable)
+    if (state_.SoundAvailable)
         audio_->Start();
-    if (screenSet_)
-        screenSet_->Demo.Activated();
+    if (e_->Screens)
+        e_->Screens->Demo.Activated();
     MarkWholeScreen();
     systemCursorShown_.reset();
-    ActivatedAt = now;
+    state_.ActivatedAt = now;
     WriteLog("TimeActivate " + IntToStr(now));
 }
 
@@ -468,19 +453,19 @@ void TQelGameEngine::FormDeactivate()
     WriteLog("AppDeActivate");
     WriteLog("WM_DIRECTX_DE_ACTIVATE");
     active_ = false;
-    if (screenSet_) {
-        screenSet_->Level.Deactivated();
-        screenSet_->Demo.Deactivated();
+    if (e_->Screens) {
+        e_->Screens->Level.Deactivated();
+        e_->Screens->Demo.Deactivated();
     }
-    if (SoundAvailable)
+    if (state_.SoundAvailable)
         audio_->Pause();
     window_->ShowSystemCursor(true);
     systemCursorShown_ = true;
     // Minimised rather than hidden: a hidden window cannot be brought back on many desktops.
-    if (Options.IsFullScreen())
+    if (shared_.Options.IsFullScreen())
         window_->Minimize();
-    DeactivatedAt = clock_.NowMs();
-    WriteLog("TimeDeActivate " + IntToStr(DeactivatedAt));
+    state_.DeactivatedAt = clock_.NowMs();
+    WriteLog("TimeDeActivate " + IntToStr(state_.DeactivatedAt));
 }
 
 void TQelGameEngine::FormClose()
@@ -509,19 +494,19 @@ void TQelGameEngine::LoadOptions(const fs::path& folder)
     // which is what a first run would have copied; the shipped file itself falls back on
     // the built-in defaults.
     TGameOptions fallback;
-    if (folder != ProgramFolder)
-        fallback = ReadGameOptions(TIniFile::Load(ProgramFolder / kOptionsFileName));
+    if (folder != shared_.ProgramFolder)
+        fallback = ReadGameOptions(TIniFile::Load(shared_.ProgramFolder / kOptionsFileName));
     std::string error;
-    Options = ReadGameOptions(TIniFile::Load(folder / kOptionsFileName, &error), fallback);
+    shared_.Options = ReadGameOptions(TIniFile::Load(folder / kOptionsFileName, &error), fallback);
     if (!error.empty())
         WriteLog("Error LoadOptions: " + error);
 }
 
 void TQelGameEngine::SaveOptions()
 {
-    const fs::path file = UserFolder / kOptionsFileName;
+    const fs::path file = shared_.UserFolder / kOptionsFileName;
     std::string error;
-    if (!CleanGameOptions(Options, TIniFile::Load(file)).Save(file, &error))
+    if (!CleanGameOptions(shared_.Options, TIniFile::Load(file)).Save(file, &error))
         WriteLog("Error SaveOptions: " + error);
     else
         trace_->Event("save", kOptionsFileName);
@@ -529,8 +514,8 @@ void TQelGameEngine::SaveOptions()
 
 void TQelGameEngine::WriteLog(const std::string& message, const std::string& fileName)
 {
-    if (gameLog_)
-        gameLog_->WriteLog(message, fileName);
+    if (e_->Log)
+        e_->Log->WriteLog(message, fileName);
     else if (fileName.empty())
         earlyLog_.push_back(message);  // the log opens once the user folder is known
 }
@@ -538,7 +523,7 @@ void TQelGameEngine::WriteLog(const std::string& message, const std::string& fil
 bool TQelGameEngine::SaveMemorySurfacePng(const fs::path& file, std::string* error) const
 {
     std::vector<uint8_t> png;
-    if (!surfEngine_ || !surfEngine_->SaveSurfaceToPng("MemorySurface", png)) {
+    if (!e_->Surfaces || !e_->Surfaces->SaveSurfaceToPng("MemorySurface", png)) {
         if (error)
             *error = "there is no composed frame to save";
         return false;

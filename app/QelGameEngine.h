@@ -3,6 +3,7 @@
 // window's input and the shutdown; each screen's own work lives in its IScreen.
 #pragma once
 
+#include "app/Engines.h"
 #include "app/GameOptions.h"
 #include "foundation/Geometry.h"
 #include "foundation/Random.h"
@@ -45,6 +46,33 @@ struct TFrameStats {
     int FrameCounter = 0;    // frames composed since the last sample
     int CurrentFPS = 0;      // frames in the last whole second
     int64_t LastSample = 0;  // time of the last sample
+};
+
+// The records the screens work on, reached by them through their context.
+struct TSharedState {
+    TShellState Shell;
+    TGameOptions Options;
+    TGameParams Params;
+    TPlayer Player;
+    // Gameplay draws come from the first stream, which demos replay; looks (particles,
+    // jitter) from the second, so a new sparkle never changes a replay.
+    TRandom GameRandom;
+    TRandom CosmeticRandom;
+    std::filesystem::path ProgramFolder;
+    std::filesystem::path UserFolder;
+};
+
+// The main window's own state.
+struct TWindowState {
+    TFrameStats Stats;
+    // The mouse position of the previous frame, whose cursor area is redrawn.
+    int32_t PrevMouseX = 0, PrevMouseY = 0;
+    bool SoundAvailable = false;
+    bool FpsOverlay = false;   // debug: frames per second and the mouse position
+    bool GridOverlay = false;  // debug: the marked cells of the redraw grid
+    int64_t ActivatedAt = 0;
+    int64_t DeactivatedAt = 0;
+    int64_t StartTime = 0;  // the game clock at start-up: the base of the log stamps
 };
 
 class TScreenSet;
@@ -128,12 +156,19 @@ public:
     // Ctrl+P: the frame as "Shots/ShotNNNN.jpg" of the user folder, numbered after the
     // highest shot there.
     void SaveScreenshot();
+    // Debug keys: frames per second and the mouse position; the marked redraw cells.
+    void ToggleFpsOverlay();
+    void ToggleGridOverlay();
     // Ctrl+I in the debug mode: the interface file read again.
     void ReloadInterface();
 
     // ---- What the screens ask of the window ---------------------------------------------
 
     void Request(TScreenMode mode) override;
+    void Call(TScreenMode mode) override;
+    void Call(TScreenMode mode, TScreenMode returnTo) override;
+    void Return() override;
+    TScreenMode ReturnMode() const override { return returnMode_; }
     void ChangeWindowMode() override { ChangewindowMode(); }
     void ChangeDepth() override;
     void Quit() override { FormClose(); }
@@ -143,7 +178,7 @@ public:
 
     // Reads options.cfg of the folder into the options (defaults for what is missing).
     void LoadOptions(const std::filesystem::path& folder);
-    void LoadOptions() { LoadOptions(UserFolder); }
+    void LoadOptions() { LoadOptions(shared_.UserFolder); }
     // Writes every option into the user folder's options.cfg, through a temporary file.
     void SaveOptions() override;
     // A line of the game log (stamped), or of a side file of the user folder (as it
@@ -154,40 +189,26 @@ public:
     // The standard level screen; null when the start-up did not get as far as the screens.
     TStandardLevelScreen* LevelScreen() const;
     // Every screen, for tests that drive one directly; null before the start-up made them.
-    TScreenSet* AllScreens() const { return screenSet_.get(); }
-    TPlayersFile* Players() const { return playersFile_.get(); }
+    TScreenSet* AllScreens() const { return e_->Screens.get(); }
+    TPlayersFile* Players() const { return e_->Players.get(); }
     // The interface engine, with the windows of "Glimmora.li"; null before the start-up's
     // interface step.
-    TQelInterfaceEngine* Interface() const { return interface_.get(); }
+    TQelInterfaceEngine* Interface() const { return e_->Interface.get(); }
     // The surface engine; every picture and work surface lives there.
-    TSurfEngine& SurfEngine() const { return *surfEngine_; }
-    TRedrawGrid& RedrawGrid() { return redrawGrid_; }
+    TSurfEngine& SurfEngine() const { return *e_->Surfaces; }
+    TRedrawGrid& RedrawGrid() { return e_->Grid; }
     // The game data (archive or plain folder); null when it could not be opened.
-    TDataSource* Data() const { return data_.get(); }
+    TDataSource* Data() const { return e_->Data.get(); }
     // Sound events, the sound list and music changes; null before the start-up's sound step.
-    TSoundEngine* Sounds() const { return sounds_.get(); }
+    TSoundEngine* Sounds() const { return e_->Sounds.get(); }
 
-    // ---- State the screens share -------------------------------------------------------
+    // ---- State -----------------------------------------------------------------------
 
-    TShellState Shell;
-    TFrameStats Stats;
-    // The mouse position of the previous frame, whose cursor area is redrawn.
-    int32_t PrevMouseX = 0, PrevMouseY = 0;
-    TGameOptions Options;
-    TGameParams Params;
-    TPlayer Player;
-    bool SoundAvailable = false;
-    bool FpsOverlay = false;   // debug: frames per second and the mouse position
-    bool GridOverlay = false;  // debug: the marked cells of the redraw grid
-    int64_t ActivatedAt = 0;
-    int64_t DeactivatedAt = 0;
-    int64_t StartTime = 0;  // the game clock at start-up: the base of the log stamps
-    // Gameplay draws come from the first stream, which demos replay; looks (particles,
-    // jitter) from the second, so a new sparkle never changes a replay.
-    TRandom GameRandom;
-    TRandom CosmeticRandom;
-    std::filesystem::path ProgramFolder;
-    std::filesystem::path UserFolder;
+    // What the screens share through their context; the window keeps it for them.
+    TSharedState& Shared() { return shared_; }
+    const TSharedState& Shared() const { return shared_; }
+    // The window's own figures: frames, activation times, the debug overlays.
+    const TWindowState& State() const { return state_; }
 
 private:
     void StartUp();
@@ -223,31 +244,14 @@ private:
     IUrlOpener* urlOpener_;
     TSetup setup_;
 
-    // Owned engines, in the order they are made. The fonts, the interface and the effects
-    // join this list as they are built.
-    std::unique_ptr<TQelLog> engineLog_;
-    std::unique_ptr<TSurfEngine> surfEngine_;
-    std::unique_ptr<TGameLog> gameLog_;
-    std::unique_ptr<TDataSource> data_;
-    std::unique_ptr<TSoundEngine> sounds_;
-    TRedrawGrid redrawGrid_;
-    std::unique_ptr<TQelClassReg> classes_;
-    std::unique_ptr<TQelFontEngine> fonts_;
-    std::unique_ptr<TSurfFontHost> fontHost_;
-    std::unique_ptr<TGameFontSource> fontSource_;
-    std::unique_ptr<TGameInterfaceHost> interfaceHost_;
-    TQelMethodTable methods_;
-    std::unique_ptr<TQelInterfaceEngine> interface_;
-    std::unique_ptr<IQelEffectSounds> effectSounds_;
-    std::unique_ptr<TQelScreenEffectManager> effects_;
-    std::unique_ptr<TGameTables> tables_;
-    std::unique_ptr<TEngineWidgetAccess> widgets_;
-    std::unique_ptr<TPlayersFile> playersFile_;
+    std::unique_ptr<TEngines> e_;
+    TSharedState shared_;
+    TWindowState state_;
     std::vector<std::string> earlyLog_;
 
     TScreenTable screens_;
-    std::unique_ptr<TScreenSet> screenSet_;
     std::optional<TScreenMode> requestedMode_;
+    TScreenMode returnMode_ = TScreenMode::smTitle;
     IScreenTrace* trace_;
     bool modeEntered_ = false;
     bool displayReady_ = false;

@@ -2,6 +2,7 @@
 // share; each is linked into the screen table under the modes it serves.
 #pragma once
 
+#include "app/GameJourney.h"
 #include "editor/CustomLevelsWindow.h"
 #include "editor/EditorScreen.h"
 #include "editor/PixelEditorScreen.h"
@@ -10,7 +11,6 @@
 #include "screens/DialogScreen.h"
 #include "screens/HighScoreWindows.h"
 #include "screens/InstructionsScreen.h"
-#include "screens/Journey.h"
 #include "screens/LanguageWindow.h"
 #include "screens/LoadingScreen.h"
 #include "screens/LogoLinks.h"
@@ -25,10 +25,15 @@
 #include "screens/level/LevelScreen.h"
 #include "screens/level/PixelLevelScreen.h"
 
-class TScreenSet final : public IJourney {
+#include <functional>
+
+class TScreenSet final {
 public:
-    TScreenSet(const TScreenContext& context, TPlayersFile& players, TScreenTable& table)
-        : Context(context),
+    // The context is made for the journey this set owns: every screen reports to it.
+    TScreenSet(const std::function<TScreenContext(IJourney&)>& makeContext, TPlayersFile& players,
+               TScreenTable& table)
+        : Journey(*this, players),
+          Context(makeContext(Journey)),
           Options(Context),
           Dialog(Context),
           Profiles(Context, players),
@@ -38,15 +43,15 @@ public:
           Level(Context, players, Options),
           Bonus(Context, Level),
           Pixel(Context, Level),
-          Map(Context, players, *this),
-          Shop(Context, players, *this),
+          Map(Context, players),
+          Shop(Context, players),
           Editor(Context, Level),
           PixelEditor(Context, Level, Pixel),
           CustomLevels(Context, Level, Editor, PixelEditor),
           Language(Context),
           Logos(Context),
           Demo(Context),
-          Instructions(Context, players, Demo, Level)
+          Instructions(Context, players, Demo)
     {
         table.Set(TScreenMode::smSplash, &Loading);
         table.Set(TScreenMode::smTitle, &Title);
@@ -62,12 +67,8 @@ public:
         table.Set(TScreenMode::smShop, &Shop);
         table.Set(TScreenMode::smEditor, &Editor);
         table.Set({TScreenMode::smPixelEditor, TScreenMode::smSelectElements}, &PixelEditor);
-        Title.SetCustomLevels([this] { CustomLevels.Open(); });
-        Editor.SetQuitTo([this] { CustomLevels.Open(); });
         Level.SetDialogs(&Dialog);
-        Level.SetJourney(this);
         Level.SetVariants(&Bonus, &Pixel);
-        Title.SetJourney(this);
         Map.SetDialogs(&Dialog);
         Shop.SetDialogs(&Dialog);
         Options.SavePlayer = [this, &players] {
@@ -82,23 +83,12 @@ public:
         };
     }
 
-    // IJourney
-    void OpenMap(bool full, bool fromFirstDialog) override { Map.OpenMap(full, fromFirstDialog); }
-    void OpenShop(bool withDialog) override { Shop.CreateAndShowShop(withDialog); }
-    bool StartDay(int32_t episod, int32_t levelIndex) override { return Level.StartDay(episod, levelIndex); }
-    void IntroduceNextDay(const std::string& script) override { Level.IntroduceNextDay(script); }
-    void OpenInstructionsBeforeDay() override
-    {
-        TLevelSession* day = Level.Session();
-        const TDemoKind kind = !day                           ? TDemoKind::Standard
-                               : day->Level().IsBonusLevel() ? TDemoKind::Bonus
-                               : day->Level().IsPixelLevel() ? TDemoKind::Pixel
-                                                             : TDemoKind::Standard;
-        Instructions.OpenBeforeDay(kind);
-    }
-    void NewGame() override { Level.NewGame(); }
-    void OpenGameComplete() override { HighScores.OpenGameComplete(); }
+    // A press released over the window on top, whatever the screen: the windows that
+    // stand over every screen hear it.
+    void WindowMouseUp(const std::string& topWindow) { Options.MouseUp(topWindow); }
 
+    // Declared first: the context every screen keeps refers to it.
+    TGameJourney Journey;
     TScreenContext Context;
     TOptionsWindow Options;
     // Dialogs play over whichever screen starts them; the screens after it may keep it.

@@ -36,16 +36,12 @@ struct TKeyCommand {
 
 const std::array kKeyCommands{
     TKeyCommand{KeyCode::Enter, ShiftState::Alt, false, [](TQelGameEngine& e) { e.ChangewindowMode(); }},
-    TKeyCommand{KeyCode::LetterA + ('F' - 'A'), 0, true, [](TQelGameEngine& e) { e.FpsOverlay = !e.FpsOverlay; }},
-    TKeyCommand{KeyCode::Numpad0 + 6, 0, true, [](TQelGameEngine& e) { e.FpsOverlay = !e.FpsOverlay; }},
+    TKeyCommand{KeyCode::LetterA + ('F' - 'A'), 0, true, [](TQelGameEngine& e) { e.ToggleFpsOverlay(); }},
+    TKeyCommand{KeyCode::Numpad0 + 6, 0, true, [](TQelGameEngine& e) { e.ToggleFpsOverlay(); }},
     TKeyCommand{KeyCode::LetterA + ('G' - 'A'), 0, true,
-                [](TQelGameEngine& e) {
-                    e.GridOverlay = !e.GridOverlay;
-                    if (!e.GridOverlay)
-                        e.MarkWholeScreen();
-                }},
+                [](TQelGameEngine& e) { e.ToggleGridOverlay(); }},
     TKeyCommand{KeyCode::LetterA + ('E' - 'A'), ShiftState::Ctrl, true,
-                [](TQelGameEngine& e) { e.Shell.SplashStartTime = e.Shell.FrameTime; }},
+                [](TQelGameEngine& e) { e.Shared().Shell.SplashStartTime = e.Shared().Shell.FrameTime; }},
     TKeyCommand{KeyCode::LetterA + ('P' - 'A'), ShiftState::Ctrl, false, [](TQelGameEngine& e) { e.SaveScreenshot(); }},
     TKeyCommand{KeyCode::LetterA + ('I' - 'A'), ShiftState::Ctrl, true, [](TQelGameEngine& e) { e.ReloadInterface(); }},
     TKeyCommand{KeyCode::F1, 0, true,
@@ -56,7 +52,7 @@ const std::array kKeyCommands{
     TKeyCommand{KeyCode::LetterA + ('D' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
                     if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->ToggleDemoRecording();
+                        level->Demos().Toggle(level->Session());
                 }},
     TKeyCommand{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
@@ -108,7 +104,7 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
 {
     if (IsPadEvent(event)) {
         // B backs out of a window; over the day's own board it only lets go of a piece.
-        const TQelForm* top = interface_ ? interface_->TopModal() : nullptr;
+        const TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
         const bool backOut = !(top && top->Name() == kDayWindow);
         std::vector<TInputEvent> produced;
         padCursor_.Handle(event, backOut, produced);
@@ -185,49 +181,49 @@ void TQelGameEngine::HandleWindowEvent(TWindowEvent event)
 
 void TQelGameEngine::FormMouseDown(TMouseButton button, uint32_t shift, int x, int y)
 {
-    Shell.MouseX = x;
-    Shell.MouseY = y;
+    shared_.Shell.MouseX = x;
+    shared_.Shell.MouseY = y;
     const TQelMouseEvent event = QelMouse(button, shift, x, y);
-    if (interface_)
-        interface_->MouseDown(event);
-    if (IScreen* screen = screens_.Find(Shell.ScreenMode))
+    if (e_->Interface)
+        e_->Interface->MouseDown(event);
+    if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode))
         screen->MouseDown(event);
 }
 
 void TQelGameEngine::FormMouseUp(TMouseButton button, uint32_t shift, int x, int y)
 {
-    Shell.MouseX = x;
-    Shell.MouseY = y;
+    shared_.Shell.MouseX = x;
+    shared_.Shell.MouseY = y;
     const TQelMouseEvent event = QelMouse(button, shift, x, y);
-    if (interface_) {
-        const TQelForm* top = interface_->TopModal();
-        interface_->MouseUp(event);
-        if (screenSet_ && top && top->Name() == "WOptions")
-            screenSet_->Options.MouseUp();
+    if (e_->Interface) {
+        const TQelForm* top = e_->Interface->TopModal();
+        e_->Interface->MouseUp(event);
+        if (e_->Screens && top)
+            e_->Screens->WindowMouseUp(top->Name());
     }
-    if (IScreen* screen = screens_.Find(Shell.ScreenMode))
+    if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode))
         screen->MouseUp(event);
 }
 
 void TQelGameEngine::FormMouseMove(uint32_t shift, int x, int y)
 {
-    Shell.MouseX = x;
-    Shell.MouseY = y;
+    shared_.Shell.MouseX = x;
+    shared_.Shell.MouseY = y;
     const TQelMouseEvent event = QelMouse(TMouseButton::Left, shift, x, y);
-    if (interface_)
-        interface_->MouseMove(event);
-    if (IScreen* screen = screens_.Find(Shell.ScreenMode))
+    if (e_->Interface)
+        e_->Interface->MouseMove(event);
+    if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode))
         screen->MouseMove(event);
 }
 
 void TQelGameEngine::FormMouseWheel(int delta, uint32_t shift, int x, int y)
 {
-    Shell.MouseX = x;
-    Shell.MouseY = y;
+    shared_.Shell.MouseX = x;
+    shared_.Shell.MouseY = y;
     const TQelWheelEvent event{shift, delta, x, y};
-    if (interface_ && !surfEngine_->Progress)
-        interface_->MouseWheel(event);
-    if (IScreen* screen = screens_.Find(Shell.ScreenMode))
+    if (e_->Interface && !e_->Surfaces->Progress)
+        e_->Interface->MouseWheel(event);
+    if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode))
         screen->MouseWheel(event);
 }
 
@@ -237,35 +233,35 @@ void TQelGameEngine::FormKeyDown(int32_t key, uint32_t shift)
     for (const TKeyCommand& command : kKeyCommands) {
         if (command.Key != key || (shift & kModifiers & command.Modifiers) != command.Modifiers)
             continue;
-        if ((command.DebugOnly && !Options.IsDebugMode()) || (command.Mode && *command.Mode != Shell.ScreenMode))
+        if ((command.DebugOnly && !shared_.Options.IsDebugMode()) || (command.Mode && *command.Mode != shared_.Shell.ScreenMode))
             continue;
         command.Run(*this);
         return;
     }
     TQelKeyEvent event{static_cast<uint16_t>(key), shift};
-    if (IScreen* screen = screens_.Find(Shell.ScreenMode); screen && screen->KeyDown(event))
+    if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode); screen && screen->KeyDown(event))
         return;
     // The interface takes the rest, except while the loading holds the loop.
-    if (interface_ && !surfEngine_->Progress) {
-        const TQelForm* top = interface_->TopModal();
-        interface_->KeyDown(event);
+    if (e_->Interface && !e_->Surfaces->Progress) {
+        const TQelForm* top = e_->Interface->TopModal();
+        e_->Interface->KeyDown(event);
         // A key that pressed a widget clicked it: the screen sees that click as it sees
         // the mouse's (the story's buttons are the dialog's to handle).
-        if (std::optional<TPoint> at = interface_->TakeKeyClick())
-            if (IScreen* screen = screens_.Find(Shell.ScreenMode)) {
+        if (std::optional<TPoint> at = e_->Interface->TakeKeyClick())
+            if (IScreen* screen = screens_.Find(shared_.Shell.ScreenMode)) {
                 screen->MouseDown(QelMouse(TMouseButton::Left, ShiftState::Left, at->X, at->Y));
                 screen->MouseUp(QelMouse(TMouseButton::Left, 0, at->X, at->Y));
             }
         // A key may press the options window's boxes and sliders as a click does.
-        if (screenSet_ && top && top->Name() == "WOptions")
-            screenSet_->Options.MouseUp();
+        if (e_->Screens && top)
+            e_->Screens->WindowMouseUp(top->Name());
     }
 }
 
 void TQelGameEngine::FormKeyPress(char16_t key)
 {
-    if (interface_ && !surfEngine_->Progress)
-        interface_->KeyPress(key);
+    if (e_->Interface && !e_->Surfaces->Progress)
+        e_->Interface->KeyPress(key);
 }
 
 void TQelGameEngine::ReloadInterface()
@@ -273,10 +269,10 @@ void TQelGameEngine::ReloadInterface()
     // The windows are read again from the data, so a window being laid out can be seen
     // without restarting; every window shown comes back in its place, the top one on top
     // (an editor's bar over the scene, a question over its window).
-    if (!interface_ || interface_->Dispatching())
+    if (!e_->Interface || e_->Interface->Dispatching())
         return;
     std::vector<std::string> shown;
-    for (const TQelForm* form : interface_->ModalList)
+    for (const TQelForm* form : e_->Interface->ModalList)
         if (form)
             shown.push_back(form->Name());
     // What the game itself set while it ran stays: which widgets show, their texts and
@@ -286,27 +282,36 @@ void TQelGameEngine::ReloadInterface()
         std::string Object, Property, Value;
     };
     std::vector<TKept> kept;
-    for (const auto& object : interface_->Objects)
+    for (const auto& object : e_->Interface->Objects)
         for (const char* property : {"Visible", "Enabled", "Checked", "Caption"})
             if (const TQelPropInfo* info = object ? object->Properties().Find(property) : nullptr)
                 kept.push_back({object->Name(), property, VariantToString(GetPropValue(*object, *info))});
-    LogAndCarryOn(*gameLog_, "Error ReloadInterface", [&] {
-        interface_->Clear();
-        interface_->LoadFromSource(*data_, "Glimmora.li");
-        interface_->RefreshForms();
+    LogAndCarryOn(*e_->Log, "Error ReloadInterface", [&] {
+        e_->Interface->Clear();
+        e_->Interface->LoadFromSource(*e_->Data, "Glimmora.li");
+        e_->Interface->RefreshForms();
         for (const TKept& k : kept)
-            interface_->SetObjectProperty(k.Object, k.Property, k.Value);
+            e_->Interface->SetObjectProperty(k.Object, k.Property, k.Value);
         for (const std::string& name : shown)
-            interface_->ShowModal(name);
+            e_->Interface->ShowModal(name);
     });
     MarkWholeScreen();
+}
+
+void TQelGameEngine::ToggleFpsOverlay() { state_.FpsOverlay = !state_.FpsOverlay; }
+
+void TQelGameEngine::ToggleGridOverlay()
+{
+    state_.GridOverlay = !state_.GridOverlay;
+    if (!state_.GridOverlay)
+        MarkWholeScreen();
 }
 
 void TQelGameEngine::SaveScreenshot()
 {
     // Numbered after the highest shot of any number, so a new shot never replaces an
     // older one, however many there are.
-    const fs::path folder = UserFolder / kShotsFolder;
+    const fs::path folder = shared_.UserFolder / kShotsFolder;
     std::error_code ec;
     fs::create_directories(folder, ec);
     int highest = 0;
@@ -321,19 +326,19 @@ void TQelGameEngine::SaveScreenshot()
     const std::string name = std::string("Shot") + number + ".jpg";
     std::vector<uint8_t> jpeg;
     std::string error;
-    if (!surfEngine_->SaveSurfaceToJpg(kFrameSurface, jpeg) || !WriteFileAtomic(folder / name, jpeg, &error))
+    if (!e_->Surfaces->SaveSurfaceToJpg(kFrameSurface, jpeg) || !WriteFileAtomic(folder / name, jpeg, &error))
         WriteLog("Error SaveScreenshot " + name + (error.empty() ? "" : ": " + error));
 }
 
 void TQelGameEngine::ChangewindowMode()
 {
-    LogAndCarryOn(gameLog_.get(), "Exception Error in TQelGameEngine.ChangewindowMode.", [&] {
+    LogAndCarryOn(e_->Log.get(), "Exception Error in TQelGameEngine.ChangewindowMode.", [&] {
         window_->ShowSystemCursor(true);
         systemCursorShown_.reset();
         // The display is made again while no frame runs: the day must not lose that time.
         if (TStandardLevelScreen* level = LevelScreen())
             level->PauseDay();
-        Options.FullScreenMode = Options.IsFullScreen() ? 0 : 1;
+        shared_.Options.FullScreenMode = shared_.Options.IsFullScreen() ? 0 : 1;
         SaveOptions();
         ApplyWindowStyle();
         if (!SetUpDisplay())
@@ -346,7 +351,7 @@ void TQelGameEngine::ChangewindowMode()
 
 void TQelGameEngine::ChangeDepth()
 {
-    LogAndCarryOn(gameLog_.get(), "Exception Error in TQelGameEngine.ChangeDepth", [&] {
+    LogAndCarryOn(e_->Log.get(), "Exception Error in TQelGameEngine.ChangeDepth", [&] {
         if (!SetUpDisplay())
             return;
         FormPaint();

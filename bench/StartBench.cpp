@@ -81,7 +81,7 @@ void StartToTitle(benchmark::State& state)
         for (frames = 0; frames < kMostFrames; ++frames) {
             engine.AppIdle();
             clock.Advance(kStepMs);
-            if (engine.Shell.ScreenMode == TScreenMode::smTitle)
+            if (engine.Shared().Shell.ScreenMode == TScreenMode::smTitle)
                 break;
         }
     }

@@ -11,6 +11,7 @@
 #include "interface/QelTree.h"
 #include "metagame/Episods.h"
 #include "metagame/Player.h"
+#include "screens/Journey.h"
 #include "screens/level/LevelScreen.h"
 
 namespace {
@@ -98,11 +99,14 @@ bool TCustomLevelsWindow::StartSelected(const char* handler)
         c_.Player.CurrentScore = 0;
         c_.Player.CurrentEpisod = found->Episod;
         c_.Player.CurrentLevel = found->Level;
-        day_.SetCustomDay(true);
+        TJourneyReport chosen{TJourneyEvent::CustomDayChosen};
+        chosen.Episod = found->Episod;
+        chosen.Level = found->Level;
         // The box only counts for developers: players never see it.
-        day_.RecordNextDay(c_.Options.IsDebugMode() &&
-                           VariantToString(c_.Interface.GetObjectValue(kSaveDemo, "Checked")) == "True");
-        return day_.StartDeveloperDay(found->Episod, found->Level);
+        chosen.RecordDemo = c_.Options.IsDebugMode() &&
+                            VariantToString(c_.Interface.GetObjectValue(kSaveDemo, "Checked")) == "True";
+        c_.Journey.Report(chosen);
+        return day_.Session() != nullptr;
     });
 }
 

@@ -12,6 +12,7 @@
 #include "graphics/SurfEngine.h"
 #include "interface/QelInterfaceEngine.h"
 #include "metagame/Episods.h"
+#include "screens/Journey.h"
 #include "screens/level/LevelScreen.h"
 #include "screens/ScreenLayout.h"
 
@@ -154,8 +155,7 @@ void TEditorScreen::WGame_BEdit_MouseUp()
         return;
     LogAndCarryOn(c_.Log, "Error WGame_BEdit_MouseUp", [&] {
         session->Pause();
-        c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-        c_.Switch.Request(TScreenMode::smEditor);
+        c_.Switch.Call(TScreenMode::smEditor);
         c_.Interface.HideModalList();
         c_.Interface.ShowModal(kWindow);
         c_.Interface.SetObjectProperty(kPanel, "Visible", "True");
@@ -287,9 +287,9 @@ void TEditorScreen::WEditor_TFPanel_BTry_MouseUp()
 
 void TEditorScreen::WEditor_TFPanel_BQuit_MouseUp()
 {
+    // The day is abandoned for the title; the list of days opens over it.
     day_.WAbortLevel_BOk_MouseUp();
-    if (openList_)
-        openList_();
+    c_.Journey.Report({TJourneyEvent::CustomDaysChosen});
 }
 
 // ---- The belt's nodes --------------------------------------------------------------------

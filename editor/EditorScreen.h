@@ -34,9 +34,6 @@ class TEditorScreen final : public IScreen {
 public:
     TEditorScreen(TScreenContext& context, TStandardLevelScreen& day);
 
-    // Where the editor's quit leads after the title shows: the custom-level list.
-    void SetQuitTo(std::function<void()> openList) { openList_ = std::move(openList); }
-
     // IScreen
     void Enter(TScreenMode from) override;
     void Draw() override;
@@ -96,6 +93,5 @@ private:
     // A press on an item drags it until the release.
     bool dragging_ = false;
     TPoint dragFrom_;
-    std::function<void()> openList_;
     TScreenMethods methods_;
 };

@@ -105,8 +105,7 @@ void TPixelEditorScreen::WGame_TFPixel_BEdit_MouseUp()
     if (!Level() || !c_.Options.IsDebugMode())
         return;
     session->Pause();
-    c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-    c_.Switch.Request(TScreenMode::smPixelEditor);
+    c_.Switch.Call(TScreenMode::smPixelEditor);
     c_.Interface.HideModalList();
     c_.Interface.ShowModal(kWindow);
     c_.Interface.SetObjectProperty(kPanel, "Visible", "False");

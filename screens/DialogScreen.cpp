@@ -191,8 +191,7 @@ bool TDialogScreen::Start(const TDialogStart& start)
     }
     if (!start_.Window.empty())
         c_.Interface.ShowModal(start_.Window);
-    c_.Shell.PreviousScreenMode = start.ReturnMode;
-    c_.Switch.Request(TScreenMode::smDialog);
+    c_.Switch.Call(TScreenMode::smDialog, start.ReturnMode);
     c_.Trace.Event("dialog", start.Script);
     dialog_->StartDialog(c_.Clock.NowMs());
     return true;

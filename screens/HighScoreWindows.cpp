@@ -11,6 +11,7 @@
 #include "metagame/Player.h"
 #include "metagame/PlayerName.h"
 #include "metagame/PlayersFile.h"
+#include "screens/Journey.h"
 #include "screens/TitleScreen.h"
 
 #include <algorithm>
@@ -168,7 +169,7 @@ void THighScoreWindows::WGameComplete_BOk_MouseUp()
         c_.Trace.Event("save", kPlayersFileName);
 
     FillHighScores();
-    GoInTitle(c_);
+    c_.Journey.Report({TJourneyEvent::GameCompleteNamed});
     c_.Interface.ShowModal(kTableWindow);
     StartTitleMusic();
     c_.Commands.MarkWholeScreen();

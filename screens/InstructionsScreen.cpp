@@ -9,8 +9,7 @@
 #include "interface/QelInterfaceEngine.h"
 #include "metagame/Player.h"
 #include "metagame/PlayersFile.h"
-#include "screens/TitleScreen.h"
-#include "screens/level/LevelScreen.h"
+#include "screens/Journey.h"
 #include "screens/ScreenLayout.h"
 
 #include <array>
@@ -60,12 +59,10 @@ int PageOf(TDemoKind kind)
 
 }  // namespace
 
-TInstructionsScreen::TInstructionsScreen(TScreenContext& context, TPlayersFile& players, TDemoScreen& demo,
-                                         TStandardLevelScreen& level)
+TInstructionsScreen::TInstructionsScreen(TScreenContext& context, TPlayersFile& players, TDemoScreen& demo)
     : c_(context),
       players_(players),
       demo_(demo),
-      level_(level),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TInstructionsScreen>>(kMethods))
 {
 }
@@ -112,13 +109,12 @@ void TInstructionsScreen::ShowStill()
 void TInstructionsScreen::WTitle_BInstructions_MouseUp()
 {
     from_ = TFrom::Title;
-    RemoveTitleHover(c_);
     OpenAllPages();
 }
 
 void TInstructionsScreen::WGameMenu_BInstructions_MouseUp()
 {
-    if (!level_.Session()) {
+    if (!c_.Journey.DayUnderWay()) {
         c_.Log.WriteLog("Error WGameMenu_BInstructions_MouseUp");
         return;
     }
@@ -174,17 +170,15 @@ void TInstructionsScreen::WInstructions_TFPlay_BPlay_MouseUp()
     if (players_.SavePlayerState(c_.Player, TSaveMode::Instructions) == TProfileResult::Done)
         c_.Trace.Event("save", "players.dat");
     Close();
-    level_.BackFromInstructions(false);
+    c_.Journey.Report({TJourneyEvent::InstructionsRead});
 }
 
 void TInstructionsScreen::WInstructions_TFOk_BOk_MouseUp()
 {
     Close();
-    if (from_ == TFrom::Title || !level_.Session()) {
-        GoInTitle(c_);
-        return;
-    }
-    level_.BackFromInstructions(true);
+    TJourneyReport closed{TJourneyEvent::InstructionsClosed};
+    closed.OverDay = from_ != TFrom::Title;
+    c_.Journey.Report(closed);
 }
 
 void TInstructionsScreen::WInstructions_TFPage1_BNext_MouseUp()

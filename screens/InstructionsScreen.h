@@ -10,12 +10,10 @@
 #include "screens/level/DemoScreen.h"
 
 class TPlayersFile;
-class TStandardLevelScreen;
 
 class TInstructionsScreen final : public IScreen {
 public:
-    TInstructionsScreen(TScreenContext& context, TPlayersFile& players, TDemoScreen& demo,
-                        TStandardLevelScreen& level);
+    TInstructionsScreen(TScreenContext& context, TPlayersFile& players, TDemoScreen& demo);
 
     // Where the pages were opened from, which decides where they close to.
     enum class TFrom { Title, GameMenu, BeforeDay };
@@ -49,7 +47,6 @@ private:
     TScreenContext& c_;
     TPlayersFile& players_;
     TDemoScreen& demo_;
-    TStandardLevelScreen& level_;
     TFrom from_ = TFrom::Title;
     TDemoKind beforeKind_ = TDemoKind::Standard;
     TScreenMethods methods_;

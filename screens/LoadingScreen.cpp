@@ -11,6 +11,7 @@
 #include "graphics/RedrawGrid.h"
 #include "graphics/SurfEngine.h"
 #include "interface/QelInterfaceEngine.h"
+#include "screens/Journey.h"
 #include "screens/TitleScreen.h"
 #include "text/QelFontEngine.h"
 #include "screens/ScreenLayout.h"
@@ -89,7 +90,7 @@ void TLoadingScreen::LoadGame()
 
     c_.Sounds.LoadSoundsEvents(c_.ProgramFolder, c_.Data);
     LogAndCarryOn(log, "Error StartTitleMusic", [&] { StartTitleMusic(); });
-    GoInTitle(c_);
+    c_.Journey.Report({TJourneyEvent::GameLoaded});
 
     // The player's record needs the piece types and is read before the other tables.
     c_.Tables.LoadPieceTypes(c_.Data, log);
@@ -212,7 +213,7 @@ void TLoadingScreen::StartSplash()
 void TLoadingScreen::Tick(int64_t now)
 {
     if (now - c_.Shell.SplashStartTime > kSplashMs)
-        GoInTitle(c_);
+        c_.Journey.Report({TJourneyEvent::GameLoaded});
 }
 
 void TLoadingScreen::Draw()

@@ -18,7 +18,6 @@
 #include "metagame/PlayersFile.h"
 #include "screens/DialogScreen.h"
 #include "screens/Journey.h"
-#include "screens/TitleScreen.h"
 #include "audio/SoundEngine.h"
 #include "screens/ScreenLayout.h"
 
@@ -108,10 +107,9 @@ TRect ZoomCut(TPoint pos, TPoint size, int32_t step)
                  centerX + size.X / 2 + step * right, centerY + size.Y / 2 + step * bottom};
 }
 
-TMapScreen::TMapScreen(TScreenContext& context, TPlayersFile& players, IJourney& journey)
+TMapScreen::TMapScreen(TScreenContext& context, TPlayersFile& players)
     : c_(context),
       players_(players),
-      journey_(journey),
       widgets_(context.Interface),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TMapScreen>>(kMethods))
 {
@@ -144,8 +142,7 @@ void TMapScreen::OpenMap(bool full, bool fromFirstDialog)
             c_.Sounds.ChangeMusic(music.Music, kMusicFadeMs, 0,
                                   c_.Sounds.MusicStartOrder(music.Music, music.StartPattern), kMusicFadeMs);
 
-        c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-        c_.Switch.Request(TScreenMode::smMap);
+        c_.Switch.Call(TScreenMode::smMap);
         c_.Shell.FullRedrawUntil = c_.Clock.NowMs() + kFullRedrawMs;
         c_.Interface.HideModalList();
         c_.Interface.ShowModal(kMapWindow);
@@ -281,7 +278,7 @@ void TMapScreen::Tick(int64_t now)
             StartNextDialog();
         if (nextDayAt_ != 0 && nextDayAt_ <= now) {
             nextDayAt_ = 0;
-            journey_.StartDay(c_.Player.CurrentEpisod, c_.Player.CurrentLevel);
+            c_.Journey.Report({TJourneyEvent::ShopEntered});
         }
     });
 }
@@ -425,7 +422,7 @@ void TMapScreen::WMap_BQuit_MouseUp() { c_.Interface.ShowModal("WExitToMainMenu"
 void TMapScreen::WMap_TFOk_BOk_MouseUp()
 {
     c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    journey_.OpenGameComplete();
+    c_.Journey.Report({TJourneyEvent::GameEndSeen});
 }
 
 void TMapScreen::WReplayShop_BOk_MouseUp()
@@ -460,5 +457,5 @@ void TMapScreen::WPractice_BQuitToMainMenu_MouseUp()
 {
     if (players_.SavePlayerState(c_.Player, TSaveMode::Rewrite) == TProfileResult::Done)
         c_.Trace.Event("save", TPlayersFile::kFileName);
-    GoInTitle(c_);
+    c_.Journey.Report({TJourneyEvent::PracticeLeft});
 }

@@ -16,7 +16,6 @@
 #include <optional>
 #include <string>
 
-class IJourney;
 class TDialogScreen;
 class TPlayersFile;
 struct TEpisod;
@@ -31,7 +30,7 @@ TRect ZoomCut(TPoint pos, TPoint size, int32_t step);
 
 class TMapScreen final : public IScreen {
 public:
-    TMapScreen(TScreenContext& context, TPlayersFile& players, IJourney& journey);
+    TMapScreen(TScreenContext& context, TPlayersFile& players);
 
     // The screen that plays the episodes' story dialogs over the map.
     void SetDialogs(TDialogScreen* dialogs) { dialogs_ = dialogs; }
@@ -70,7 +69,6 @@ private:
 
     TScreenContext& c_;
     TPlayersFile& players_;
-    IJourney& journey_;
     TEngineWidgetAccess widgets_;
     TLoadWindow loadWindow_{c_};
     TDialogScreen* dialogs_ = nullptr;

@@ -65,9 +65,9 @@ void TOptionsWindow::Fill()
     filling_ = false;
 }
 
-void TOptionsWindow::MouseUp()
+void TOptionsWindow::MouseUp(const std::string& topWindow)
 {
-    if (!clickOnRelease_)
+    if (topWindow != kWindow || !clickOnRelease_)
         return;
     clickOnRelease_ = false;
     c_.Sounds.PlaySound(kClickSound);

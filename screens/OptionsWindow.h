@@ -7,6 +7,7 @@
 #include "screens/ScreenMethods.h"
 
 #include <functional>
+#include <string>
 
 class TOptionsWindow {
 public:
@@ -14,8 +15,9 @@ public:
 
     // Fills the window from the current settings and shows it.
     void Open();
-    // A mouse release anywhere while the window is on top: the sound slider's second click.
-    void MouseUp();
+    // A mouse release anywhere; topWindow was on top when it came. While that is this
+    // window: the sound slider's second click.
+    void MouseUp(const std::string& topWindow);
 
     void WOptions_CBFullScreen_MouseUp();
     void WOptions_CB32bitColor_MouseUp();

@@ -10,7 +10,7 @@
 #include "interface/QelInterfaceEngine.h"
 #include "metagame/Player.h"
 #include "metagame/PlayerName.h"
-#include "screens/TitleScreen.h"
+#include "screens/Journey.h"
 
 #include <array>
 
@@ -151,7 +151,7 @@ void TProfileWindows::WNewPlayer_BOk_MouseUp()
     Saved(added);
     if (added == TProfileResult::Done) {
         Saved(players_.SelectPlayer(c_.Player, name));
-        GoInTitle(c_);
+        c_.Journey.Report({TJourneyEvent::ProfileMade});
         c_.Player.Name = name;
         ResetPlayerState(c_.Player, false);
         c_.Player.ShowInstructions = true;

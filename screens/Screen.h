@@ -60,4 +60,12 @@ class IScreenSwitch {
 public:
     virtual ~IScreenSwitch() = default;
     virtual void Request(TScreenMode mode) = 0;
+    // A mode that comes back to the one below it (a window over the day, the map's
+    // dialogs, the editors): the current mode is remembered, or returnTo when the caller
+    // knows better, and Return asks for it again. One mode is remembered: the last call's.
+    virtual void Call(TScreenMode mode) = 0;
+    virtual void Call(TScreenMode mode, TScreenMode returnTo) = 0;
+    virtual void Return() = 0;
+    // The mode Return goes back to.
+    virtual TScreenMode ReturnMode() const = 0;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 class IClock;
+class IJourney;
 class TDataSource;
 class TGameLog;
 class TQelFontEngine;
@@ -63,7 +64,6 @@ struct TDelayedLabel {
 struct TShellState {
     int64_t FrameTime = 0;
     TScreenMode ScreenMode = TScreenMode::smTitle;
-    TScreenMode PreviousScreenMode = TScreenMode::smTitle;
     TScreenMode LevelKind = kStandardLevel;
     int32_t MouseX = 0;
     int32_t MouseY = 0;
@@ -97,6 +97,8 @@ struct TScreenContext {
     TPlayer& Player;
     TShellState& Shell;
     IScreenSwitch& Switch;
+    // Where the screens report what happened to them; it opens the next screen.
+    IJourney& Journey;
     IShellCommands& Commands;
     IScreenTrace& Trace;
     std::filesystem::path ProgramFolder;

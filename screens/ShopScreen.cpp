@@ -144,10 +144,9 @@ std::string OutfitSuffix(int32_t pieceCount)
 
 }  // namespace
 
-TShopScreen::TShopScreen(TScreenContext& context, TPlayersFile& players, IJourney& journey)
+TShopScreen::TShopScreen(TScreenContext& context, TPlayersFile& players)
     : c_(context),
       players_(players),
-      journey_(journey),
       widgets_(context.Interface),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TShopScreen>>(kMethods))
 {
@@ -605,7 +604,7 @@ void TShopScreen::WShop_BPlay_MouseUp()
         for (const std::vector<int32_t>& episod : c_.Player.UpdateObjects)
             owned += episod.size();
         if (bought && owned == visit_.BoughtThisVisit.size())
-            journey_.IntroduceNextDay(kUpgradeScript);
+            introduction_ = kUpgradeScript;
         c_.Interface.HideModalList();
         c_.Commands.MarkWholeScreen();
         StartNextDay(kLeaveDelay + (bought ? kNewFurnitureDelay : 0));
@@ -630,7 +629,9 @@ void TShopScreen::Tick(int64_t now)
     }
     if (nextDayAt_ != 0 && nextDayAt_ <= now) {
         nextDayAt_ = 0;
-        journey_.StartDay(c_.Player.CurrentEpisod, c_.Player.CurrentLevel);
+        TJourneyReport closed{TJourneyEvent::CatalogueClosed};
+        closed.Introduction = std::exchange(introduction_, {});
+        c_.Journey.Report(closed);
     }
 }
 

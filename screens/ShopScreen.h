@@ -15,13 +15,12 @@
 #include <cstdint>
 #include <string>
 
-class IJourney;
 class TDialogScreen;
 class TPlayersFile;
 
 class TShopScreen final : public IScreen {
 public:
-    TShopScreen(TScreenContext& context, TPlayersFile& players, IJourney& journey);
+    TShopScreen(TScreenContext& context, TPlayersFile& players);
 
     void SetDialogs(TDialogScreen* dialogs) { dialogs_ = dialogs; }
 
@@ -84,7 +83,8 @@ private:
 
     TScreenContext& c_;
     TPlayersFile& players_;
-    IJourney& journey_;
+    // The dialog the next day opens with, decided as the catalogue closes.
+    std::string introduction_;
     TEngineWidgetAccess widgets_;
     TLoadWindow loadWindow_{c_};
     TDialogScreen* dialogs_ = nullptr;

@@ -58,8 +58,9 @@ std::string EffectFile(const std::string& language, const char* stem)
 
 }  // namespace
 
-void GoInTitle(TScreenContext& c)
+void TTitleScreen::Open()
 {
+    TScreenContext& c = c_;
     try {
         c.Switch.Request(TScreenMode::smTitle);
         c.Interface.HideModalList();
@@ -102,6 +103,8 @@ TTitleScreen::TTitleScreen(TScreenContext& context, TOptionsWindow& options, TPr
       methods_(context.Methods, *this, std::span<const TScreenMethod<TTitleScreen>>(kMethods))
 {
 }
+
+void TTitleScreen::Leave(TScreenMode) { RemoveTitleHover(c_); }
 
 void TTitleScreen::Tick(int64_t now)
 {
@@ -161,21 +164,14 @@ void TTitleScreen::WTitle_BPlay_MouseUp()
         c_.Interface.ShowModal("WContinue");
     });
 }
-void TTitleScreen::WTitle_BEdit_MouseUp()
-{
-    if (openCustomLevels_)
-        openCustomLevels_();
-}
+void TTitleScreen::WTitle_BEdit_MouseUp() { c_.Journey.Report({TJourneyEvent::CustomDaysChosen}); }
 void TTitleScreen::WTitle_BQuit_MouseUp() { c_.Commands.Quit(); }
 void TTitleScreen::WTitle_BPlayLevel_MouseUp() {}
 void TTitleScreen::WTitle_BOptions_MouseUp() { options_.Open(); }
 void TTitleScreen::WQuit_BOk_MouseUp() { c_.Commands.Quit(); }
 void TTitleScreen::WQuit_BQuit_MouseUp()
 {
-    LogAndCarryOn(c_.Log, "Error WQuit_BQuit_MouseUp", [&] {
-        if (journey_)
-            journey_->OpenMap(true, false);
-    });
+    LogAndCarryOn(c_.Log, "Error WQuit_BQuit_MouseUp", [&] { c_.Journey.Report({TJourneyEvent::MapChosen}); });
 }
 
 void TTitleScreen::WContinue_BCancel_MouseUp()
@@ -192,18 +188,7 @@ void TTitleScreen::WContinue_BNewGame_MouseUp()
     player.CurrentLevel = 0;
     if (players_.SavePlayerState(player, TSaveMode::Full) == TProfileResult::Done)
         c_.Trace.Event("save", TPlayersFile::kFileName);
-    if (journey_) {
-        journey_->NewGame();
-        journey_->OpenMap(true, true);
-    }
+    c_.Journey.Report({TJourneyEvent::NewGameChosen});
 }
 
-void TTitleScreen::WContinue_BPlaySaved_MouseUp()
-{
-    if (!journey_)
-        return;
-    if (c_.Player.CurrentLevel > 0)
-        journey_->StartDay(c_.Player.CurrentEpisod, c_.Player.CurrentLevel);
-    else
-        journey_->OpenMap(true, true);
-}
+void TTitleScreen::WContinue_BPlaySaved_MouseUp() { c_.Journey.Report({TJourneyEvent::SavedGameChosen}); }

@@ -10,15 +10,10 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
-class IJourney;
 class TPlayersFile;
 
-// Shows the title: the interface is reset to "WTitle" over "Title.jpg", the title's air
-// effect runs, and smTitle follows.
-void GoInTitle(TScreenContext& context);
 // Draws the title's picture into that surface; false when the picture is not loaded.
 bool DrawTitlePicture(TScreenContext& context, const std::string& target);
 // Takes the glow of the main buttons away, so none stays lit behind a window that opens
@@ -29,11 +24,12 @@ class TTitleScreen final : public IScreen {
 public:
     TTitleScreen(TScreenContext& context, TOptionsWindow& options, TProfileWindows& profiles, TPlayersFile& players);
 
-    // Where Play leads: the map or the saved day.
-    void SetJourney(IJourney* journey) { journey_ = journey; }
-    // What the developers' button opens: the day list of the editor.
-    void SetCustomLevels(std::function<void()> open) { openCustomLevels_ = std::move(open); }
+    // Shows the title: the interface is reset to "WTitle" over "Title.jpg", the title's
+    // air effect runs, and smTitle follows. Only the journey opens it.
+    void Open();
 
+    // No glow stays lit on a title that is left (the instruction pages open from it).
+    void Leave(TScreenMode to) override;
     void Tick(int64_t now) override;
     // The title's air, under the windows opened over the title.
     void Draw() override;
@@ -56,7 +52,5 @@ private:
     TOptionsWindow& options_;
     TProfileWindows& profiles_;
     TPlayersFile& players_;
-    IJourney* journey_ = nullptr;
-    std::function<void()> openCustomLevels_;
     TScreenMethods methods_;
 };

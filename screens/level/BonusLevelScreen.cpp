@@ -8,6 +8,7 @@
 #include "gameplay/LevelPainter.h"
 #include "gameplay/LevelSession.h"
 #include "interface/QelInterfaceEngine.h"
+#include "screens/Journey.h"
 #include "screens/level/LevelScreen.h"
 #include "screens/ScreenLayout.h"
 
@@ -110,7 +111,6 @@ void TBonusLevelScreen::WHintBeforeBonusLevel_BPlay_MouseUp()
 
 void TBonusLevelScreen::WGameMenuBonus_BSkipBonusLevel_MouseUp()
 {
-    c_.Shell.PreviousScreenMode = TScreenMode::smGameMenu;
     c_.Interface.ShowModal("WSkip");
 }
 
@@ -118,7 +118,7 @@ void TBonusLevelScreen::WSkip_BOk_MouseUp()
 {
     // The day is left as it stands; the prize waits for the next visit.
     c_.Interface.HideModal("WSkip");
-    day_.GoOnToNextDay();
+    c_.Journey.Report({TJourneyEvent::DayOver});
 }
 
 void TBonusLevelScreen::WSkip_BCancel_MouseUp() { c_.Interface.HideModal("WSkip"); }
@@ -126,12 +126,12 @@ void TBonusLevelScreen::WSkip_BCancel_MouseUp() { c_.Interface.HideModal("WSkip"
 void TBonusLevelScreen::WBonusLevelComplete_BOk_MouseUp()
 {
     c_.Interface.HideModal("WBonusLevelComplete");
-    day_.GoOnToNextDay();
+    c_.Journey.Report({TJourneyEvent::DayOver});
 }
 
 void TBonusLevelScreen::WBonusLevelFailed_BOk_MouseUp()
 {
     // A bonus or picture day that ran out keeps what it earned; the shop goes on.
     c_.Interface.HideModal("WBonusLevelFailed");
-    day_.GoOnToNextDay();
+    c_.Journey.Report({TJourneyEvent::DayOver});
 }

@@ -28,7 +28,6 @@
 #include "screens/DialogScreen.h"
 #include "screens/Journey.h"
 #include "screens/ScreenLayout.h"
-#include "screens/TitleScreen.h"
 
 #include <algorithm>
 #include <array>
@@ -49,10 +48,6 @@ constexpr const char* kInvoice = "Invoice.png";
 constexpr int32_t kMusicFadeMs = 1000;
 // After a day the whole screen is drawn again for this long, while the windows change.
 constexpr int64_t kFullRedrawMs = 1000;
-// The opening box of an upgrade unlocked during a day.
-constexpr const char* kUnlockBoxEffect = "efUnlockBox.xml";
-constexpr TPoint kUnlockBoxPos{516, 280};
-constexpr int64_t kUnlockBoxDelay = 300;
 
 constexpr std::array<TScreenMethod<TStandardLevelScreen>, 14> kMethods{{
     {"WBeforeLevel_BPlay_MouseUp", &TStandardLevelScreen::WBeforeLevel_BPlay_MouseUp},
@@ -99,7 +94,7 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
     : c_(context),
       players_(players),
       options_(options),
-      windows_(context.Interface),
+      windows_(context),
       pictures_(context.Surfaces, context.Data,
                 [this](std::string_view name) { return permanent_.count(std::string(name)) != 0; }),
       effects_(context.Effects, context.Effects.Second),
@@ -107,6 +102,8 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
       dialogLevel_(context, [this] { return session_.get(); }),
       shopFinished_(context),
+      unlock_(context),
+      demos_(context.Log, context.ProgramFolder),
       methods_(context.Methods, *this, std::span<const TScreenMethod<TStandardLevelScreen>>(kMethods))
 {
 }
@@ -127,9 +124,9 @@ TLevelSessionServices TStandardLevelScreen::Services()
     services.PictureMaker = &pictureMaker_;
     services.Effects = &effects_;
     services.Sounds = &c_.Sounds;
-    services.Windows = this;
+    services.Windows = &windows_;
     services.Host = this;
-    services.Progress = this;
+    services.Progress = &windows_;
     services.AnimeLoader = [this](const std::string& file) { return LoadAnime(c_.Surfaces, c_.Data, file, false); };
     services.ReloadPlayerRecord = [this] { players_.LoadPlayer(c_.Player); };
     services.PreviousPictures = &previousPictures_;
@@ -144,7 +141,7 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
 {
     TLevelOptions options;
     options.DebugMode = c_.Options.IsDebugMode();
-    options.CustomLevel = customDay_;
+    options.CustomLevel = c_.Journey.PlaysCustomDay();
     // A bot plays as in the simulator: no balloons to read, nothing kept selected.
     if (!botPlays_) {
         options.HintsOn = c_.Options.HintsMode != 0;
@@ -153,7 +150,7 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
     return options;
 }
 
-bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex)
+bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex, const std::string& introduction)
 {
     EndDay();
     // What the start-up loaded stays for the whole game; a day releases only its own.
@@ -168,14 +165,14 @@ bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex)
     if (daySeed_)
         c_.GameRandom.Seed(*daySeed_);
     TLevelDay day{episod, levelIndex, {}, {}};
-    day.Introduction = std::exchange(introduction_, {});
+    day.Introduction = introduction;
     session_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, c_.Player, flags_, day, Services(), DayOptions());
-    session_->Level().Demo.Recording = recordDemos_ || std::exchange(recordNextDay_, false);
+    demos_.DayLoaded(*session_);
     const bool loaded = session_->Load();
-    CloseLoadWindow();
+    windows_.CloseLoadWindow();
     if (!loaded) {
         session_.reset();
-        BackToTitle();
+        c_.Journey.Report({TJourneyEvent::NoDay});
         return false;
     }
     c_.Trace.Event("level", session_->Level().FileName);
@@ -212,10 +209,10 @@ bool TStandardLevelScreen::StartDeveloperDay(int32_t episod, int32_t levelIndex)
 void TStandardLevelScreen::EndDay()
 {
     if (session_)
-        SaveRecordedDemo(session_->Level(), c_.ProgramFolder);
+        demos_.DayEnds(*session_);
     // The day's own scene effects go with it; its pictures are released by the next day.
     c_.Effects.DeleteAllEffects(c_.Effects.Second);
-    unlocksWaiting_.clear();
+    unlock_.Clear();
     resultCharacter_.Release(c_.Surfaces);
     session_.reset();
 }
@@ -232,55 +229,9 @@ void TStandardLevelScreen::TraceResult()
                                  IntToStr(result.Score) + " " + IntToStr(result.Goal));
 }
 
-void TStandardLevelScreen::ContinueGame()
+void TStandardLevelScreen::ShowShopFinished(int32_t shop, std::function<void()> then)
 {
-    if (!journey_ || customDay_) {
-        BackToTitle();
-        return;
-    }
-    TPlayer& player = c_.Player;
-    const int32_t shop = player.CurrentEpisod;
-    const TProgress progress = AdvanceAfterLevel(player, c_.Tables.Episods);
-    SavePlayer();
-    switch (progress) {
-    case TProgress::NextLevel:
-        StartDay(player.CurrentEpisod, player.CurrentLevel);
-        break;
-    case TProgress::NextEpisode:
-        // The finished shop has its moment over its last day before the map moves on.
-        shopFinished_.Open(shop, [this] {
-            EndDay();
-            journey_->OpenMap(true, true);
-        });
-        break;
-    case TProgress::GameComplete:
-        EndDay();
-        journey_->OpenMap(false, false);
-        c_.Interface.SetObjectProperty("WMap_TFPlay", "Visible", "False");
-        journey_->OpenGameComplete();
-        break;
-    }
-}
-
-void TStandardLevelScreen::GoOnToNextDay()
-{
-    // Bonus and picture days close their own results window first; the way on is
-    // the same as after a won standard day, without the standard window to hide.
-    c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    c_.Shell.FullRedrawUntil = c_.Clock.NowMs() + kFullRedrawMs;
-    // A standard day next in the same shop is reached through the catalogue; anything
-    // else (a bonus or picture day, a new shop, the end) goes on as the continue button.
-    TPlayer& player = c_.Player;
-    const TLevelInEpisod* next = c_.Tables.Episods.Level(player.CurrentEpisod, player.CurrentLevel + 1);
-    // A custom day goes back to the title and leaves the player's progress alone.
-    if (journey_ && !customDay_ && next && next->IsStandard()) {
-        player.CurrentLevel += 1;
-        SavePlayer();
-        EndDay();
-        journey_->OpenShop(true);
-        return;
-    }
-    ContinueGame();
+    shopFinished_.Open(shop, std::move(then));
 }
 
 IDayVariant* TStandardLevelScreen::Variant() const
@@ -296,21 +247,6 @@ TScreenMode TStandardLevelScreen::PlayedMode() const
     if (session_ && Variant())
         return session_->Level().IsBonusLevel() ? TScreenMode::smBonusLevel : TScreenMode::smPixelLevel;
     return TScreenMode::smLevel;
-}
-
-void TStandardLevelScreen::BackToTitle()
-{
-    EndDay();
-    customDay_ = false;
-    c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    c_.Interface.HideModalList();
-    GoInTitle(c_);
-    const TScreenMusic& title = c_.Params.MusicInTitle;
-    c_.Sounds.StopMusic(false);
-    if (!title.Music.empty())
-        c_.Sounds.ChangeMusic(title.Music, kMusicFadeMs, 0, c_.Sounds.MusicStartOrder(title.Music, title.StartPattern),
-                              kMusicFadeMs);
-    c_.Shell.FullRedrawUntil = c_.Clock.NowMs() + kFullRedrawMs;
 }
 
 // ---- The frame ---------------------------------------------------------------------------
@@ -454,7 +390,7 @@ void TStandardLevelScreen::BackFromDebugShop()
     c_.Effects.DeleteAllEffects(c_.Effects.Main);
     c_.Interface.HideModalList();
     if (!session_) {
-        BackToTitle();
+        c_.Journey.Report({TJourneyEvent::NoDay});
         return;
     }
     c_.Interface.ShowModal(kGameWindow);
@@ -474,11 +410,11 @@ void TStandardLevelScreen::OpenMenu()
     if (!session_ || session_->Phase() != TLevelPhase::Running)
         return;
     session_->Pause();
-    const bool replay = ReplaysShop();
+    const bool replay = ReplaysShop(c_.Player);
     c_.Interface.SetObjectProperty("WGameMenu_TFReplay", "Visible", replay ? "True" : "False");
     c_.Interface.SetObjectProperty("WGameMenu_TFStandart", "Visible", replay ? "False" : "True");
-    c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-    EnterScreen(TLevelScreen::GameMenu);
+    screen_ = TLevelScreen::GameMenu;
+    c_.Switch.Call(LevelScreenMode(screen_));
     c_.Interface.SetObjectProperty("WGame_TFPixel_BMenu", "Enabled", "False");
     c_.Interface.SetObjectProperty("WGame_TFPixel_BHint", "Enabled", "False");
     c_.Interface.ShowModal(session_->Level().IsBonusLevel() ? "WGameMenuBonus" : "WGameMenu");
@@ -518,14 +454,7 @@ void TStandardLevelScreen::WGameMenu_BOptions_MouseUp() { options_.Open(); }
 void TStandardLevelScreen::WGameMenu_BQuitGame_MouseUp() { c_.Interface.ShowModal("WQuit"); }
 void TStandardLevelScreen::WGameMenu_BAbortLevel_MouseUp() { c_.Interface.ShowModal("WAbortLevel"); }
 
-void TStandardLevelScreen::WGameMenu_BQuit_MouseUp()
-{
-    BackToTitle();
-    TQelEffectParams title;
-    title.File = "efTitle.xml";
-    LogAndCarryOn(c_.Log, "Error WGameMenu_BQuit_MouseUp",
-                  [&] { c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, title.File, title); });
-}
+void TStandardLevelScreen::WGameMenu_BQuit_MouseUp() { c_.Journey.Report({TJourneyEvent::DayQuit}); }
 
 void TStandardLevelScreen::CompleteDayNow()
 {
@@ -533,30 +462,12 @@ void TStandardLevelScreen::CompleteDayNow()
         session_->CompleteNow();
 }
 
-void TStandardLevelScreen::ToggleDemoRecording()
-{
-    recordDemos_ = !recordDemos_;
-    c_.Log.WriteLog(recordDemos_ ? "Demo recording on" : "Demo recording off");
-    if (!session_)
-        return;
-    tLevel& level = session_->Level();
-    if (recordDemos_ && !level.Demo.Recording) {
-        // A day under way is recorded from now; the demo replays it on a fresh day.
-        level.Demo.Recording = true;
-        level.Demo.RecordStart = session_->Now();
-        level.Demo.Lines.clear();
-    } else if (!recordDemos_) {
-        SaveRecordedDemo(level, c_.ProgramFolder);
-        level.Demo.Recording = false;
-    }
-}
-
 void TStandardLevelScreen::BackFromInstructions(bool toMenu)
 {
     c_.Interface.HideModalList();
     c_.Interface.ShowModal(kGameWindow);
     if (!session_) {
-        BackToTitle();
+        c_.Journey.Report({TJourneyEvent::NoDay});
         return;
     }
     // The demos drew over the day's background.
@@ -567,20 +478,13 @@ void TStandardLevelScreen::BackFromInstructions(bool toMenu)
         OpenMenu();
 }
 
-bool TStandardLevelScreen::ReplaysShop() const
+bool ReplaysShop(const TPlayer& player)
 {
-    const int32_t episod = c_.Player.CurrentEpisod;
-    return episod >= 0 && episod < kEpisodSlots && c_.Player.WinEpisode[static_cast<size_t>(episod)];
+    const int32_t episod = player.CurrentEpisod;
+    return episod >= 0 && episod < kEpisodSlots && player.WinEpisode[static_cast<size_t>(episod)];
 }
 
-void TStandardLevelScreen::WAbortLevel_BOk_MouseUp()
-{
-    const bool replay = ReplaysShop();
-    BackToTitle();
-    // A replay keeps nothing: the money and marks come back as they were saved.
-    if (replay)
-        players_.LoadPlayer(c_.Player);
-}
+void TStandardLevelScreen::WAbortLevel_BOk_MouseUp() { c_.Journey.Report({TJourneyEvent::DayAbandoned}); }
 void TStandardLevelScreen::WExitToMainMenu_BOk_MouseUp() { c_.Commands.Quit(); }
 
 void TStandardLevelScreen::WBeforeLevel_BPlay_MouseUp()
@@ -593,8 +497,7 @@ void TStandardLevelScreen::ShowHintBeforeLevel()
 {
     if (!session_)
         return;
-    c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-    c_.Switch.Request(TScreenMode::smHintBeforeLevel);
+    c_.Switch.Call(TScreenMode::smHintBeforeLevel);
     screen_ = TLevelScreen::GameMenu;
     session_->Pause();
     c_.Interface.SetObjectProperty("WGame_BMenu", "Enabled", "False");
@@ -621,7 +524,7 @@ void TStandardLevelScreen::WHintBeforeLevel_BOk_MouseUp()
     if (c_.Surfaces.IndexOfSurface("MainBackGround") >= 0)
         c_.Surfaces.DrawSurface("MainBackGround", kBackground, 0, 0);
     screen_ = TLevelScreen::Level;
-    c_.Switch.Request(c_.Shell.PreviousScreenMode);
+    c_.Switch.Return();
     if (session_)
         session_->Resume();
     c_.Commands.MarkWholeScreen();
@@ -630,23 +533,17 @@ void TStandardLevelScreen::WHintBeforeLevel_BOk_MouseUp()
 void TStandardLevelScreen::WLevelComplete_BOk_MouseUp()
 {
     c_.Interface.HideModal("WLevelComplete");
-    GoOnToNextDay();
+    c_.Journey.Report({TJourneyEvent::DayOver});
 }
 
-void TStandardLevelScreen::WGame_BContinue_MouseUp() { ContinueGame(); }
+void TStandardLevelScreen::WGame_BContinue_MouseUp() { c_.Journey.Report({TJourneyEvent::DayContinued}); }
 
 void TStandardLevelScreen::WGameOver_BOk_MouseUp()
 {
     if (session_)
         session_->Level().Play.Counters.Items.clear();
     SavePlayer();
-    if (!journey_) {
-        BackToTitle();
-        return;
-    }
-    // The catalogue opens before the same day is tried again.
-    EndDay();
-    journey_->OpenShop(false);
+    c_.Journey.Report({TJourneyEvent::DayLost});
 }
 
 // ---- The day's host ----------------------------------------------------------------------
@@ -668,7 +565,7 @@ bool TStandardLevelScreen::LeadsToInstructions(const std::string& script) const
     // The first shop's days of each kind (its first standard day, its bonus and its
     // picture day) show how they are played once their introduction is told.
     constexpr std::array<int32_t, 3> kIntroducedDays{0, 3, 7};
-    if (!session_ || !journey_ || !c_.Player.ShowInstructions)
+    if (!session_ || !c_.Player.ShowInstructions)
         return false;
     const tLevel& level = session_->Level();
     const auto& dialogs = level.Scene.DialogList;
@@ -711,7 +608,7 @@ bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const s
         session_->EndDialog();
         if (LeadsToInstructions(script)) {
             session_->Pause();
-            journey_->OpenInstructionsBeforeDay();
+            c_.Journey.Report({TJourneyEvent::DayIntroduced});
         }
     };
     return dialogs_->Start(start);
@@ -720,56 +617,27 @@ bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const s
 void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
 {
     // The first day of a shop unlocks nothing to show: its catalogue comes after it.
-    TPlayer& player = c_.Player;
-    if (!session_ || player.CurrentLevel == 0 || slot < 1 || slot > kUpgradeSlots)
+    if (!session_ || c_.Player.CurrentLevel == 0 || slot < 1 || slot > kUpgradeSlots || !unlock_.Free(slot))
         return;
-    const TQelForm* top = c_.Interface.TopModal();
-    if (top && top->Name() == "WUnlockItem") {
-        unlocksWaiting_.push_back(slot);
-        return;
-    }
     LogAndCarryOn(c_.Log, "Error HintItemUnlocked", [&] {
-        const TEpisod* episod = c_.Tables.Episods.Episod(player.CurrentEpisod);
-        const size_t index = static_cast<size_t>(slot - 1);
-        const TShopUpgrade* upgrade =
-            episod && index < episod->Upgrades.size() ? c_.Tables.Shop.Upgrade(episod->Upgrades[index]) : nullptr;
+        const TShopUpgrade* upgrade = unlock_.UpgradeOf(slot);
         if (!upgrade)
             return;
         // Over a running day the window pauses it; over the day's results it just stands
         // on top of them.
         if (session_->Phase() == TLevelPhase::Running) {
             session_->Pause();
-            c_.Shell.PreviousScreenMode = c_.Shell.ScreenMode;
-            EnterScreen(TLevelScreen::GameMenu);
+            screen_ = TLevelScreen::GameMenu;
+            c_.Switch.Call(LevelScreenMode(screen_));
         }
-        c_.Interface.ShowModal("WUnlockItem");
-        c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, upgrade->FileName);
-        c_.Interface.SetObjectProperty("WUnlockItem_LPic", "Picture", upgrade->FileName);
-        c_.Interface.SetObjectProperty("WUnlockItem_LDescription", "Caption",
-                                       VariantToString(c_.Interface.GetObjectValue("WResource2_" + upgrade->ID, "Caption")));
-        c_.Sounds.AddSoundEffect("UnlockItem");
-        player.NewlyUnlocked[index] = true;
-        for (const char* picture :
-             {"HintItemUnlocked.png", "BoxTopSide.png", "BoxLeftSide.png", "BoxRightSide.png", "LockedBox.png"})
-            c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, picture);
-        TQelEffectParams box;
-        box.File = kUnlockBoxEffect;
-        box.X = kUnlockBoxPos.X;
-        box.Y = kUnlockBoxPos.Y;
-        box.StartTime = c_.Clock.NowMs() + kUnlockBoxDelay;
-        box.Picture = upgrade->FileName;
-        c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, kUnlockBoxEffect, box);
+        unlock_.Open(slot, *upgrade);
     });
 }
 
 void TStandardLevelScreen::WUnlockItem_BOK_MouseUp()
 {
-    c_.Effects.DeleteAllScreenEffectByName(c_.Effects.Main, kUnlockBoxEffect);
-    c_.Interface.HideModal("WUnlockItem");
-    if (!unlocksWaiting_.empty()) {
-        const int32_t next = unlocksWaiting_.front();
-        unlocksWaiting_.erase(unlocksWaiting_.begin());
-        ShowUnlockWindow(next);
+    if (const std::optional<int32_t> next = unlock_.Close()) {
+        ShowUnlockWindow(*next);
         return;
     }
     if (session_ && session_->Phase() == TLevelPhase::Running)
@@ -811,41 +679,3 @@ int32_t TStandardLevelScreen::PictureAlpha(const std::string& picture, int32_t x
 }
 
 void TStandardLevelScreen::RedrawAll() { c_.Commands.MarkWholeScreen(); }
-
-// ---- The day's windows -------------------------------------------------------------------
-
-bool TStandardLevelScreen::SetObjectProperty(const std::string& objectName, const std::string& propName,
-                                             const std::string& value)
-{
-    return windows_.SetObjectProperty(objectName, propName, value);
-}
-
-TQelVariant TStandardLevelScreen::GetObjectValue(const std::string& objectName, const std::string& propName) const
-{
-    return windows_.GetObjectValue(objectName, propName);
-}
-
-void TStandardLevelScreen::ShowModal(const std::string& name)
-{
-    CloseLoadWindow();
-    windows_.ShowModal(name);
-}
-
-void TStandardLevelScreen::HideModal(const std::string& name) { windows_.HideModal(name); }
-bool TStandardLevelScreen::IsTopWindow(const std::string& name) const { return windows_.IsTopWindow(name); }
-
-// ---- The loading window ------------------------------------------------------------------
-
-void TStandardLevelScreen::CloseLoadWindow() { loadWindow_.Close(); }
-
-void TStandardLevelScreen::Show()
-{
-    // A day started from the map (its play button, the next day after its story) loads
-    // over the map.
-    const TScreenMode mode = c_.Shell.ScreenMode;
-    const bool overMap =
-        mode == TScreenMode::smMap || (mode == TScreenMode::smDialog && c_.Shell.PreviousScreenMode == TScreenMode::smMap);
-    loadWindow_.Open(TLoadingWhat::Level, overMap);
-}
-
-void TStandardLevelScreen::SetPercent(int32_t percent) { loadWindow_.SetPercent(percent); }

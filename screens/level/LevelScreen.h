@@ -21,48 +21,48 @@
 #include "screens/ShopFinishedWindow.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
+#include "screens/level/DayWindows.h"
+#include "screens/level/DemoRecorder.h"
 #include "screens/level/ResultCharacter.h"
+#include "screens/level/UnlockWindow.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
-class IJourney;
 class TDialogScreen;
 class TPlayersFile;
+struct TPlayer;
 
 // The screen mode that shows the level in that state.
 TScreenMode LevelScreenMode(TLevelScreen screen);
+// The player's current shop was won before: its days are played again.
+bool ReplaysShop(const TPlayer& player);
 
-class TStandardLevelScreen final : public IScreen,
-                                   private ILevelHost,
-                                   private ILevelWindows,
-                                   private ILevelLoadProgress {
+class TStandardLevelScreen final : public IScreen, private ILevelHost {
 public:
     TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options);
     ~TStandardLevelScreen() override;
 
     // Starts a day of the current player (episode and day counted from 0 in the order of
-    // the episode list): the loading window, then the window before the day. False (with
-    // a log line) when the day cannot be loaded; the title shows then.
-    bool StartDay(int32_t episod, int32_t levelIndex);
+    // the episode list): the loading window, then the window before the day, which opens
+    // with the introduction's dialog when there is one. False (with a log line) when the
+    // day cannot be loaded; the journey hears of it.
+    bool StartDay(int32_t episod, int32_t levelIndex, const std::string& introduction = {});
     // A developer's start straight into a day: the current player, or a new profile named
     // "Tester" when there is none.
     bool StartDeveloperDay(int32_t episod, int32_t levelIndex);
     // Developer runs: the gameplay stream is seeded with this as each day loads, so a day
     // plays alike in every run and alike in the simulator.
     void SeedEachDay(uint32_t seed) { daySeed_ = seed; }
-    // The next day started opens with this dialog before its own.
-    void IntroduceNextDay(const std::string& script) { introduction_ = script; }
     // A bot plays the days: it reads no pop-up hints and plays by the simulator's rules.
     void SetBotPlays(bool plays) { botPlays_ = plays; }
     // The screen that plays the day's introductions and pop-up hints over it.
     void SetDialogs(TDialogScreen* dialogs) { dialogs_ = dialogs; }
-    // Where a finished day leads: the catalogue, the map, the next day.
-    void SetJourney(IJourney* journey) { journey_ = journey; }
     // A new game begins: the next day plays its story dialogs as a won day's successor does.
     void NewGame() { flags_.WonOrNewGame = true; }
     // The window lost the focus: a played day pauses under the game menu.
@@ -82,11 +82,11 @@ public:
         bonus_ = bonus;
         pixel_ = pixel;
     }
-    // The day is over or skipped: the next day of the player's progress, or the title.
-    void GoOnToNextDay();
-    // A day started from the developers' day list: when it is over the title shows
-    // instead of the next day, and the player's progress stays. Cleared at the title.
-    void SetCustomDay(bool custom) { customDay_ = custom; }
+    // The day is left: its demo is saved, its effects, its result figures and its
+    // session go.
+    void EndDay();
+    // The finished shop's moment over its last day; then runs when it closes.
+    void ShowShopFinished(int32_t shop, std::function<void()> then);
 
     // IScreen
     void Tick(int64_t now) override;
@@ -96,14 +96,11 @@ public:
     void MouseMove(const TQelMouseEvent& event) override;
     bool KeyDown(const TQelKeyEvent& event) override;
 
-    // Debug: days are recorded as demos while this is on, from the day being played (or
-    // the next one's start) to its end, and written beside the program.
-    void ToggleDemoRecording();
     // The developers' F1: the day being played is won at once.
     void CompleteDayNow();
-    bool RecordsDemos() const { return recordDemos_; }
-    // Debug: the next day started is recorded as a demo (the custom-level list's box).
-    void RecordNextDay(bool record) { recordNextDay_ = record; }
+    // Debug: days recorded as demos, from the day being played (or the next one's start)
+    // to its end, written beside the program.
+    TDemoRecorder& Demos() { return demos_; }
     // The anime file the shopkeeper reacts through at the day's end; empty before it.
     const std::string& ResultReaction() const { return resultCharacter_.Reaction(); }
 
@@ -152,35 +149,13 @@ private:
     int32_t PictureAlpha(const std::string& picture, int32_t x, int32_t y) const override;
     void RedrawAll() override;
 
-    // ILevelWindows: the interface's, except that the loading window makes way for the
-    // first window the day shows (it would otherwise close that one with it).
-    bool SetObjectProperty(const std::string& objectName, const std::string& propName,
-                           const std::string& value) override;
-    TQelVariant GetObjectValue(const std::string& objectName, const std::string& propName) const override;
-    void ShowModal(const std::string& name) override;
-    void HideModal(const std::string& name) override;
-    bool IsTopWindow(const std::string& name) const override;
-
-    // ILevelLoadProgress
-    void Show() override;
-    void SetPercent(int32_t percent) override;
-    void CloseLoadWindow();
-
     TLevelSessionServices Services();
     TLevelOptions DayOptions() const;
     TLevelSceneView SceneView() const;
     void DrawLevelLayers();
     void TraceResult();
     void OpenMenu();
-    // The player's current shop was won before: its days are played again.
-    bool ReplaysShop() const;
     void Resume();
-    // The player goes on after a won day: the next day of the episode, or the map of the
-    // next shop, or the end of the game.
-    void ContinueGame();
-    // Every window and effect closes and the title comes back with its music.
-    void BackToTitle();
-    void EndDay();
     bool PanelVisible() const;
     // The screen of a bonus or pixel day; null for a standard day.
     IDayVariant* Variant() const;
@@ -190,12 +165,11 @@ private:
     TScreenContext& c_;
     TPlayersFile& players_;
     TOptionsWindow& options_;
-    TInterfaceLevelWindows windows_;
+    TDayWindows windows_;
     TSurfLevelPictures pictures_;
     TScreenLevelEffects effects_;
     TSurfPictureMaker pictureMaker_;
     TLevelPainter painter_;
-    TLoadWindow loadWindow_{c_};
     // The pictures of the start-up, never released between days.
     std::set<std::string> permanent_;
     // What the game remembers from day to day.
@@ -207,20 +181,15 @@ private:
     bool frozen_ = false;
     // The shopper and the shopkeeper beside the invoice, from the day's end until it is left.
     TResultCharacter resultCharacter_;
-    // Unlocked upgrades waiting for their window while another one is open.
-    std::vector<int32_t> unlocksWaiting_;
     bool resultTraced_ = false;
     std::optional<uint32_t> daySeed_;
     bool botPlays_ = false;
-    bool customDay_ = false;
-    std::string introduction_;
-    bool recordDemos_ = false;
-    bool recordNextDay_ = false;
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen* dialogs_ = nullptr;
-    IJourney* journey_ = nullptr;
     TDayUnderDialog dialogLevel_;
     TShopFinishedWindow shopFinished_;
+    TUnlockWindow unlock_;
+    TDemoRecorder demos_;
     TScreenMethods methods_;
 };

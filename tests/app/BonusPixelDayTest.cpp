@@ -123,7 +123,7 @@ TEST(BonusDay, TheMenuSkipsTheDayAfterItsQuestion)
     rig.Click("WSkip_BOk");
     rig.Frames(2);
     // The shop goes on with its next day; the bonus day is gone.
-    EXPECT_EQ(rig.Engine->Player.CurrentLevel, kBonusDay.second + 1);
+    EXPECT_EQ(rig.Engine->Shared().Player.CurrentLevel, kBonusDay.second + 1);
     EXPECT_NE(rig.Mode(), TScreenMode::smBonusLevel);
     EXPECT_NE(rig.Mode(), TScreenMode::smGameMenu);
 }
@@ -189,7 +189,7 @@ TEST(PixelDay, TheGreedyBotCompletesIt)
 TEST(PixelDay, TheHeapEditorsKeysPickNudgeAndScroll)
 {
     TVariantRig rig(kPixelDay);
-    rig.Engine->Options.DebugMode = kDebugModeCode;
+    rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
     rig.Play();
     TPixelEditorScreen& editor = rig.Engine->AllScreens()->PixelEditor;
     editor.WGame_TFPixel_BEdit_MouseUp();

@@ -87,7 +87,7 @@ public:
         if (newGame)
             level.NewGame();
         ASSERT_TRUE(level.StartDeveloperDay(0, day));
-        Engine->Player.ShowInstructions = Instructions;
+        Engine->Shared().Player.ShowInstructions = Instructions;
     }
 
     void Frame()
@@ -138,7 +138,7 @@ public:
         const auto* l = dynamic_cast<const TQelEffectLabel*>(Engine->Interface()->GetObjectByName(label));
         return l && l->Typing();
     }
-    TScreenMode Mode() const { return Engine->Shell.ScreenMode; }
+    TScreenMode Mode() const { return Engine->Shared().Shell.ScreenMode; }
     TLevelSession* Day() const { return Engine->LevelScreen()->Session(); }
     bool Playing(const std::string& script) const { return Trace.Has("dialog " + script); }
     fs::path UserFolder() { return rig.UserFolder(); }
@@ -293,13 +293,13 @@ TEST(DialogScreen, AGarmentNearingTheHatchOpensItsBalloonOnceAndTheProfileRememb
     TDialogRig rig;
     // The second day: the first one teaches before it is played.
     rig.StartDay(1, false);
-    ASSERT_EQ(rig.Engine->Options.HintsMode, 1);
+    ASSERT_EQ(rig.Engine->Shared().Options.HintsMode, 1);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Visible("WBeforeLevel_BPlay"); }, 100));
     rig.Click("WBeforeLevel_BPlay");
     ASSERT_TRUE(rig.RunUntil([&] { return rig.Playing("Script_HintFallKostum.xml"); }));
     rig.Frame();
     EXPECT_EQ(rig.Mode(), TScreenMode::smDialog);
-    EXPECT_TRUE(rig.Engine->Player.HintShown(0));
+    EXPECT_TRUE(rig.Engine->Shared().Player.HintShown(0));
     std::vector<std::string> shown;
     for (const char* b : {"WGame_RLPopUpHint_LeftBottom", "WGame_RLPopUpHint_LeftTop", "WGame_RLPopUpHint_RightBottom",
                           "WGame_RLPopUpHint_RightTop"})

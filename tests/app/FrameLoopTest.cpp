@@ -62,10 +62,10 @@ TEST_F(FrameLoop, FirstActivationSetsUpTheDisplayAndStartsTheSplash)
     ASSERT_EQ(rig.Display.Modes.size(), 1u);
     EXPECT_FALSE(rig.Display.Modes[0].FullScreen);
     EXPECT_EQ(rig.Display.Modes[0].Bits, 32);
-    EXPECT_EQ(engine->Shell.SplashStartTime, rig.Clock.NowMs());
+    EXPECT_EQ(engine->Shared().Shell.SplashStartTime, rig.Clock.NowMs());
     // The loading asks for the splash; it begins with the first frame.
     engine->AppIdle();
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smSplash);
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smSplash);
     for (const char* name : {"MemorySurface", "BackGround", "MainBackGround", "MemoryBuferAdd"})
         EXPECT_GE(engine->SurfEngine().IndexOfSurface(name), 0) << name;
     // A second activation sets nothing up again.
@@ -79,9 +79,9 @@ TEST_F(FrameLoop, NoFrameRunsBeforeTheDisplayExists)
     auto idle = other.Start();
     other.Clock.Advance(100);
     idle->AppIdle();
-    EXPECT_EQ(idle->Shell.FrameTime, other.Clock.NowMs());
+    EXPECT_EQ(idle->Shared().Shell.FrameTime, other.Clock.NowMs());
     EXPECT_EQ(other.Display.Memory.Presents, 0);
-    EXPECT_EQ(idle->Stats.FrameCounter, 0);
+    EXPECT_EQ(idle->State().Stats.FrameCounter, 0);
 }
 
 TEST_F(FrameLoop, MarkedCellsAreCopiedInTwoFramesThenNothing)
@@ -110,7 +110,7 @@ TEST_F(FrameLoop, FullRedrawUntilMarksTheScreenEveryFrameTillThen)
 {
     Frame();
     Frame();
-    engine->Shell.FullRedrawUntil = rig.Clock.NowMs() + 2 * kStepMs;
+    engine->Shared().Shell.FullRedrawUntil = rig.Clock.NowMs() + 2 * kStepMs;
     rig.Display.Memory.Copied.clear();
     Frame();  // marks at FrameTime < deadline; copied from the next frame on
     Frame();
@@ -131,9 +131,9 @@ TEST_F(FrameLoop, AScreenChangeIsAppliedAtTheTopOfTheNextFrameTheLastRequestWinn
     Frame();
     engine->Request(TScreenMode::smShop);
     engine->Request(TScreenMode::smMap);
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smSplash) << "the frame that asked ends in its mode";
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smSplash) << "the frame that asked ends in its mode";
     Frame();
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smMap);
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smMap);
     EXPECT_EQ(map.Calls, (std::vector<std::string>{"Enter smSplash", "Tick " + std::to_string(rig.Clock.NowMs()), "Draw"}));
     EXPECT_TRUE(shop.Calls.empty());
 
@@ -152,14 +152,14 @@ TEST_F(FrameLoop, AScreenChangeIsAppliedAtTheTopOfTheNextFrameTheLastRequestWinn
 TEST_F(FrameLoop, DelayedLabelsLeaveTheListOnceTheirTimeHasPassed)
 {
     const int64_t now = rig.Clock.NowMs();
-    engine->Shell.DelayedLabels = {{"WGame_LFirst", now + 10}, {"WGame_LSecond", now + 50}, {"WGame_LThird", now + 5}};
+    engine->Shared().Shell.DelayedLabels = {{"WGame_LFirst", now + 10}, {"WGame_LSecond", now + 50}, {"WGame_LThird", now + 5}};
     Frame();
-    ASSERT_EQ(engine->Shell.DelayedLabels.size(), 1u);
-    EXPECT_EQ(engine->Shell.DelayedLabels[0].Name, "WGame_LSecond");
+    ASSERT_EQ(engine->Shared().Shell.DelayedLabels.size(), 1u);
+    EXPECT_EQ(engine->Shared().Shell.DelayedLabels[0].Name, "WGame_LSecond");
     Frame();
     Frame();
     Frame();
-    EXPECT_TRUE(engine->Shell.DelayedLabels.empty());
+    EXPECT_TRUE(engine->Shared().Shell.DelayedLabels.empty());
 }
 
 TEST_F(FrameLoop, ScreensGetTheFramesAndInputOfTheirModesOnly)
@@ -192,10 +192,10 @@ TEST_F(FrameLoop, ScreensGetTheFramesAndInputOfTheirModesOnly)
     key.Key = KeyCode::Esc;
     engine->HandleInput(key);
     EXPECT_EQ(map.Calls, (std::vector<std::string>{"Down 1 16 40,50", "Move 41,52", "Key 27"}));
-    EXPECT_EQ(engine->Shell.MouseX, 41);
-    EXPECT_EQ(engine->Shell.MouseY, 52);
+    EXPECT_EQ(engine->Shared().Shell.MouseX, 41);
+    EXPECT_EQ(engine->Shared().Shell.MouseY, 52);
     Frame();
-    EXPECT_EQ(engine->PrevMouseX, 41) << "the frame takes the position over as the previous one";
+    EXPECT_EQ(engine->State().PrevMouseX, 41) << "the frame takes the position over as the previous one";
 
     engine->Request(TScreenMode::smDialog);
     map.Calls.clear();
@@ -214,13 +214,13 @@ TEST_F(FrameLoop, FramesPerSecondAreCountedOverEachSecond)
     // the last one, the 63rd, which is counted in it.
     for (int i = 0; i < 62; ++i)
         Frame();
-    EXPECT_EQ(engine->Stats.CurrentFPS, 0);
-    EXPECT_EQ(engine->Stats.FrameCounter, 62);
+    EXPECT_EQ(engine->State().Stats.CurrentFPS, 0);
+    EXPECT_EQ(engine->State().Stats.FrameCounter, 62);
     Frame();
-    EXPECT_EQ(engine->Stats.CurrentFPS, 63);
-    EXPECT_EQ(engine->Stats.FrameCounter, 0);
+    EXPECT_EQ(engine->State().Stats.CurrentFPS, 63);
+    EXPECT_EQ(engine->State().Stats.FrameCounter, 0);
     Frame();
-    EXPECT_EQ(engine->Stats.FrameCounter, 1);
+    EXPECT_EQ(engine->State().Stats.FrameCounter, 1);
 }
 
 TEST_F(FrameLoop, ErrorsInAScreenAreLoggedAndTheNextFrameRuns)
@@ -360,7 +360,7 @@ TEST(Activation, LosingTheFocusPausesSoundUntilItComesBack)
     rig.Clock.Advance(500);
     engine->HandleWindowEvent(TWindowEvent::FocusLost);
     EXPECT_FALSE(engine->IsActive());
-    EXPECT_EQ(engine->DeactivatedAt, rig.Clock.NowMs());
+    EXPECT_EQ(engine->State().DeactivatedAt, rig.Clock.NowMs());
     rig.Clock.Advance(500);
     engine->HandleWindowEvent(TWindowEvent::FocusGained);
     EXPECT_TRUE(engine->IsActive());

@@ -154,7 +154,7 @@ public:
     {
         return VariantToString(Engine->Interface()->GetObjectValue(widget, property));
     }
-    TScreenMode Mode() const { return Engine->Shell.ScreenMode; }
+    TScreenMode Mode() const { return Engine->Shared().Shell.ScreenMode; }
     std::filesystem::path UserFolder() const { return rig.UserFolder(); }
     // The message boxes the game raised: an engine error shows as one.
     const std::vector<TRecordingMessageBox::Shown>& MessageBoxes() const { return rig.Boxes.Boxes; }

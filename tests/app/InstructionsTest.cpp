@@ -311,14 +311,14 @@ TEST(DemoRecording, TheDebugKeyRecordsTheDayAndItsEndWritesTheDemoBesideTheProgr
     fs::remove(program.Path() / "Demo.dat");
     {
         TGameRig rig(std::pair{0, 1}, "greedy", 3, program.Path());
-        rig.Engine->Options.DebugMode = kDebugModeCode;
+        rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Mode() == TScreenMode::smLevel; }, kLoadFrames));
         TInputEvent key;
         key.Kind = TInputKind::KeyDown;
         key.Key = KeyCode::LetterA + ('D' - 'A');
         key.Shift = ShiftState::Ctrl;
         rig.Engine->HandleInput(key);
-        EXPECT_TRUE(rig.Engine->LevelScreen()->RecordsDemos());
+        EXPECT_TRUE(rig.Engine->LevelScreen()->Demos().On());
         rig.Frames(1500);
         EXPECT_FALSE(fs::exists(program.Path() / "Demo.dat")) << "written when the day ends";
         rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
@@ -352,7 +352,7 @@ TEST(DemoRecording, TheDayListsBoxRecordsTheDayItStartsInDebugModeOnly)
         SCOPED_TRACE(std::to_string(c.Debug) + std::to_string(c.Checked));
         TProgramCopy program("daylist");
         TTitleRig rig(1, program.Path());
-        rig.Engine->Options.DebugMode = c.Debug ? kDebugModeCode : 0;
+        rig.Engine->Shared().Options.DebugMode = c.Debug ? kDebugModeCode : 0;
         rig.Screens().CustomLevels.Open();
         rig.Frame();
         rig.Engine->Interface()->SetObjectProperty("WLoadCustom_CBSaveDemo", "Checked", c.Checked ? "True" : "False");

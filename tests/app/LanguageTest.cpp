@@ -185,7 +185,7 @@ TEST(LanguageWindow, TheStoredCodeIsAppliedAndAnUnknownOneFallsBackToEnglish)
         EXPECT_EQ(rig.Window().LanguageCode, "rus");
         EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title rus");
         EXPECT_EQ(rig.Value("WLanguage_RBRUS", "Checked"), "True");
-        EXPECT_EQ(rig.Engine->Shell.Language, "RUS");
+        EXPECT_EQ(rig.Engine->Shared().Shell.Language, "RUS");
         // Russian text is drawn in the Russian faces of the fonts where the data has them.
         EXPECT_EQ(rig.Engine->Interface()->FontVariant, "rus");
     }

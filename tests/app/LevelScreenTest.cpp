@@ -60,7 +60,7 @@ TEST(LevelScreen, ADayStartsUnderTheWindowBeforeItWithItsDayAndGoal)
     EXPECT_EQ(rig.Value("WBeforeLevel_LDay"), rig.Value("WResource_LDay2"));
     EXPECT_EQ(rig.Value("WBeforeLevel_LGoalCount"), "$" + std::to_string(rig.Day()->Level().Goals.Goal));
     // A developer's day with nobody playing yet is played by a new profile of its own.
-    EXPECT_EQ(rig.Engine->Player.Name, "Tester");
+    EXPECT_EQ(rig.Engine->Shared().Player.Name, "Tester");
     EXPECT_TRUE(rig.Trace.Has("save players.dat"));
 
     rig.Click("WBeforeLevel_BPlay");
@@ -80,10 +80,10 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
     EXPECT_EQ(rig.Trace.First("result"), "complete " + std::to_string(day.Score) + " " + std::to_string(day.Goal));
     // The counting lines end on the day's takings; the till shows the money of the game.
     rig.Frames(8000 / kRigStep);
-    const std::string money = "$" + std::to_string(rig.Engine->Player.CurrentScore);
+    const std::string money = "$" + std::to_string(rig.Engine->Shared().Player.CurrentScore);
     EXPECT_EQ(rig.Value("WLevelComplete_LTotalScoreCount"), "$" + std::to_string(day.Score));
     EXPECT_EQ(rig.Value("WLevelComplete_LLevelScoreCount"), money);
-    EXPECT_EQ(rig.Engine->Player.CurrentScore, day.Score) << "the first day of a shop starts the till at 0";
+    EXPECT_EQ(rig.Engine->Shared().Player.CurrentScore, day.Score) << "the first day of a shop starts the till at 0";
     EXPECT_EQ(rig.Value("WLevelComplete_LDayOfWeak"), rig.Value("WResource_LDay1"));
     EXPECT_EQ(rig.Value("WLevelComplete_LBoutiqueName"), rig.Value("WResource_LShopName1"));
     EXPECT_EQ(rig.Value("WLevelComplete_LExpert", "Visible"), day.Score >= day.ExGoal ? "True" : "False");
@@ -100,7 +100,7 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
     EXPECT_EQ(rig.Engine->SurfEngine().FindSurface("Dore_Glad1.png"), nullptr);
     EXPECT_EQ(rig.Mode(), TScreenMode::smShop);
     EXPECT_EQ(rig.TopWindow(), "WShop");
-    EXPECT_EQ(rig.Engine->Player.CurrentLevel, 1);
+    EXPECT_EQ(rig.Engine->Shared().Player.CurrentLevel, 1);
     rig.Click("WShop_BPlay");
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Trace.Has("level Level_1_2.xml"); }, 100));
 }
@@ -110,14 +110,18 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
 TEST(LevelScreen, ACustomDayWonGoesBackToTheTitleAndKeepsThePlayersDay)
 {
     TDayRig rig("greedy");
-    rig.Engine->LevelScreen()->SetCustomDay(true);
+    // The developers' list starts the day again as one of its own.
+    TJourneyReport chosen{TJourneyEvent::CustomDayChosen};
+    chosen.Episod = 0;
+    chosen.Level = 0;
+    rig.Engine->AllScreens()->Journey.Report(chosen);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WLevelComplete"; }));
     rig.Frames(8000 / kRigStep);
     rig.Trace.Lines.clear();
     rig.Click("WLevelComplete_BOk");
     rig.Frames(2);
     EXPECT_EQ(rig.Mode(), TScreenMode::smTitle);
-    EXPECT_EQ(rig.Engine->Player.CurrentLevel, 0);
+    EXPECT_EQ(rig.Engine->Shared().Player.CurrentLevel, 0);
     EXPECT_FALSE(rig.Trace.Has("show WShop"));
 }
 
@@ -140,7 +144,7 @@ TEST(LevelScreen, AnIdleDayFailsAndTheWindowShowsItsTakingsAgainstTheGoal)
     rig.Frame();
     EXPECT_EQ(rig.Mode(), TScreenMode::smShop);
     EXPECT_EQ(rig.Day(), nullptr);
-    EXPECT_EQ(rig.Engine->Player.CurrentLevel, 0);
+    EXPECT_EQ(rig.Engine->Shared().Player.CurrentLevel, 0);
     rig.Trace.Lines.clear();
     rig.Click("WShop_BPlay");
     EXPECT_TRUE(rig.RunUntil([&] { return rig.Trace.Has("level Level_1_1.xml"); }, 100));
@@ -289,7 +293,7 @@ TEST(LevelScreen, F1InDebugModeWinsEachKindOfDayAtOnce)
         SCOPED_TRACE(c.Day);
         TDayRig rig({}, 1, c.Day);
         if (c.Debug)
-            rig.Engine->Options.DebugMode = kDebugModeCode;
+            rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
         rig.Frame();
         rig.Click("WBeforeLevel_BPlay");
         rig.Frames(30);
@@ -334,7 +338,7 @@ TEST(LevelScreen, TheShellsKeysOverADayPauseItOrBringItBack)
         SCOPED_TRACE(c.Name);
         TDayRig rig({}, 1, 1);
         if (c.Debug)
-            rig.Engine->Options.DebugMode = kDebugModeCode;
+            rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
         rig.Frame();
         rig.Click("WBeforeLevel_BPlay");
         rig.Frames(30);
@@ -357,7 +361,7 @@ TEST(LevelScreen, LeavingAReplayedShopsDayReloadsThePlayer)
     for (const bool replay : {true, false}) {
         SCOPED_TRACE(replay);
         TDayRig rig({}, 1, 1);
-        TPlayer& player = rig.Engine->Player;
+        TPlayer& player = rig.Engine->Shared().Player;
         const int32_t saved = player.CurrentScore;
         player.WinEpisode[0] = replay;
         rig.Frame();
@@ -392,9 +396,9 @@ TEST(LevelScreen, TheLoadingWindowSaysWhatLoadsAndWhere)
     };
     // A day's window closes at half way: the rest of its loading runs as the day starts.
     const TCase cases[] = {
-        {"a day", [](TScreenSet& s) { s.StartDay(0, 1); }, "WLoadLevel_TFLoadingLevel", "vaCenter", nullptr, 4},
-        {"the map", [](TScreenSet& s) { s.OpenMap(true, false); }, "WLoadLevel_TFLoadingMap", "vaNone", "438", 7},
-        {"the catalogue", [](TScreenSet& s) { s.OpenShop(false); }, "WLoadLevel_TFLoadingCatalog", "vaCenter",
+        {"a day", [](TScreenSet& s) { s.Level.StartDay(0, 1); }, "WLoadLevel_TFLoadingLevel", "vaCenter", nullptr, 4},
+        {"the map", [](TScreenSet& s) { s.Map.OpenMap(true, false); }, "WLoadLevel_TFLoadingMap", "vaNone", "438", 7},
+        {"the catalogue", [](TScreenSet& s) { s.Shop.CreateAndShowShop(false); }, "WLoadLevel_TFLoadingCatalog", "vaCenter",
          nullptr, 7},
     };
     for (const TCase& c : cases) {

@@ -101,7 +101,7 @@ TEST(StartUpOptions, FirstRunCopiesTheShippedOptions)
     TShellRig rig;
     rig.Program.Write("options.cfg", "[Options]\r\nSoundVolume=40\r\nHintsMode=1\r\nVersion=1.38\r\n");
     auto engine = rig.Start();
-    EXPECT_EQ(engine->Options.SoundVolume, 40);
+    EXPECT_EQ(engine->Shared().Options.SoundVolume, 40);
     const std::string saved = rig.UserFile("options.cfg");
     EXPECT_EQ(KeysOf(saved), std::vector<std::string>(std::begin(kWrittenKeys), std::end(kWrittenKeys)));
     EXPECT_NE(saved.find("SoundVolume=40\r\n"), std::string::npos);
@@ -125,9 +125,9 @@ TEST(StartUpOptions, AnotherVersionIsReplacedByTheShippedOptions)
     std::filesystem::create_directories(rig.UserFolder());
     rig.User.Write("Orvanta/Glimmora/options.cfg", "[Options]\nSoundVolume=10\nMusicVolume=20\nVersion=1.37\n");
     auto engine = rig.Start();
-    EXPECT_EQ(engine->Options.SoundVolume, 40);
-    EXPECT_EQ(engine->Options.MusicVolume, 100);
-    EXPECT_EQ(engine->Options.Version, "1.38");
+    EXPECT_EQ(engine->Shared().Options.SoundVolume, 40);
+    EXPECT_EQ(engine->Shared().Options.MusicVolume, 100);
+    EXPECT_EQ(engine->Shared().Options.Version, "1.38");
     EXPECT_EQ(TIniFile(rig.UserFile("options.cfg")).ReadInteger("Options", "SoundVolume", 0), 40);
 }
 
@@ -152,11 +152,11 @@ TEST(StartUpOptions, TheCurrentVersionKeepsItsValuesAndIsWrittenCleanly)
                    "; mine\n[Options]\nVersion=1.38\nSoundVolume=10\nExtra=1\nScreenWidth=1024\n[Other]\nA=1\n");
     {
         auto engine = rig.Start();
-        EXPECT_EQ(engine->Options.SoundVolume, 10);
-        EXPECT_EQ(engine->Options.MusicVolume, 30);
-        EXPECT_EQ(engine->Options.HintsMode, 1);
-        EXPECT_EQ(engine->Options.ScreenWidth, 1024);
-        engine->Options.MusicVolume = 55;
+        EXPECT_EQ(engine->Shared().Options.SoundVolume, 10);
+        EXPECT_EQ(engine->Shared().Options.MusicVolume, 30);
+        EXPECT_EQ(engine->Shared().Options.HintsMode, 1);
+        EXPECT_EQ(engine->Shared().Options.ScreenWidth, 1024);
+        engine->Shared().Options.MusicVolume = 55;
     }
     EXPECT_EQ(rig.UserFile("options.cfg"), CleanOptions(10, 55, 1) + "ScreenWidth=1024\r\n");
 }
@@ -210,9 +210,9 @@ TEST(StartUpOptions, ACutFileKeepsEveryKeyThatReadsWhole)
         rig.User.Write("Orvanta/Glimmora/options.cfg", c.Text);
         {
             auto engine = rig.Start();
-            EXPECT_EQ(engine->Options.SoundVolume, 33) << c.What;
-            EXPECT_EQ(engine->Options.MusicVolume, c.Music) << c.What;
-            EXPECT_EQ(engine->Options.Version, "1.38") << c.What;
+            EXPECT_EQ(engine->Shared().Options.SoundVolume, 33) << c.What;
+            EXPECT_EQ(engine->Shared().Options.MusicVolume, c.Music) << c.What;
+            EXPECT_EQ(engine->Shared().Options.Version, "1.38") << c.What;
         }
         EXPECT_NE(rig.UserFile("Glimmora.log").find("Error LoadOptions: \"options.cfg\" is damaged"), std::string::npos)
             << c.What;
@@ -231,7 +231,7 @@ TEST(StartUpOptions, ALinkedOptionsFileIsReplacedByTheGamesOwn)
     std::filesystem::create_symlink(rig.User.Path() / "foreign.txt", rig.UserFolder() / "options.cfg");
     {
         auto engine = rig.Start();
-        EXPECT_EQ(engine->Options.SoundVolume, 12);
+        EXPECT_EQ(engine->Shared().Options.SoundVolume, 12);
     }
     EXPECT_FALSE(std::filesystem::is_symlink(rig.UserFolder() / "options.cfg"));
     EXPECT_EQ(rig.UserFile("options.cfg"), CleanOptions(12, 100, 0));
@@ -247,7 +247,7 @@ TEST(StartUpOptions, NoUserFolderMeansTheProgramFolder)
     setup.DataFolder = rig.Program.Path() / "data";
     {
         TQelGameEngine engine(rig.Services, setup);
-        EXPECT_EQ(engine.UserFolder, rig.Program.Path());
+        EXPECT_EQ(engine.Shared().UserFolder, rig.Program.Path());
     }
     EXPECT_NE(rig.Program.Read("Glimmora.log").find("Version 1.38"), std::string::npos);
     EXPECT_NE(rig.Program.Read("options.cfg").find("Version=1.38"), std::string::npos);

@@ -137,7 +137,7 @@ public:
         Pad(TInputKind::PadDown, button);
         Pad(TInputKind::PadUp, button);
     }
-    TPoint Cursor() const { return {Engine->Shell.MouseX, Engine->Shell.MouseY}; }
+    TPoint Cursor() const { return {Engine->Shared().Shell.MouseX, Engine->Shared().Shell.MouseY}; }
     // One frame of steering toward the point; true once the cursor is within reach of it.
     bool SteerTo(TPoint target, int32_t reach)
     {

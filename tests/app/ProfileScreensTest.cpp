@@ -436,7 +436,7 @@ TEST(ProfileStartUp, ADamagedProfileFileIsToldInAMessageBox)
     rig.User.Write("Orvanta/Glimmora/players.dat", text);
     auto engine = rig.Start();
     engine->FormActivate();
-    for (int i = 0; i < 600 && engine->Shell.ScreenMode != TScreenMode::smTitle; ++i) {
+    for (int i = 0; i < 600 && engine->Shared().Shell.ScreenMode != TScreenMode::smTitle; ++i) {
         rig.Clock.Advance(16);
         engine->AppIdle();
     }
@@ -445,7 +445,7 @@ TEST(ProfileStartUp, ADamagedProfileFileIsToldInAMessageBox)
         << rig.Boxes.Boxes[0].Text;
     EXPECT_NE(rig.Boxes.Boxes[0].Text.find("players.dat.bad-1"), std::string::npos);
     EXPECT_EQ(rig.UserFile("players.dat.bad-1"), text);
-    EXPECT_EQ(engine->Player.Name, "Anna");
+    EXPECT_EQ(engine->Shared().Player.Name, "Anna");
 }
 
 // A profile file the game may not read is told, not shown as a title without a player.
@@ -459,7 +459,7 @@ TEST(ProfileStartUp, AProfileFileThatCannotBeReadIsTold)
     fs::permissions(rig.UserFolder() / "players.dat", fs::perms::none);
     auto engine = rig.Start();
     engine->FormActivate();
-    for (int i = 0; i < 600 && engine->Shell.ScreenMode != TScreenMode::smTitle; ++i) {
+    for (int i = 0; i < 600 && engine->Shared().Shell.ScreenMode != TScreenMode::smTitle; ++i) {
         rig.Clock.Advance(16);
         engine->AppIdle();
     }
@@ -500,7 +500,7 @@ TEST(ProfileStartUp, AProfileFileThatCannotBeWrittenIsToldNotHidden)
     engine->Interface()->AddScript("WYourName_BOk", "ExecMethod Method=\"WYourName_BOk_MouseUp\";");
     engine->Interface()->RunScripts();
     frames(2);
-    EXPECT_EQ(engine->Player.Name, "Ann");
+    EXPECT_EQ(engine->Shared().Player.Name, "Ann");
     ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
     EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with("The player could not be saved in")) << rig.Boxes.Boxes[0].Text;
     EXPECT_TRUE(fs::is_directory(rig.UserFolder() / "players.dat"));
@@ -594,7 +594,7 @@ TEST_F(ProfileWindowsInProcess, TheTitleGreetsTheNameTyped)
     Click("WYourName_BOk");
     ASSERT_TRUE(WaitFor("WTitle_LWelcome"));
     EXPECT_EQ(Caption("WTitle_LWelcome"), greeting + " Ann");
-    EXPECT_EQ(engine->Player.Name, "Ann");
+    EXPECT_EQ(engine->Shared().Player.Name, "Ann");
 }
 
 TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
@@ -604,8 +604,8 @@ TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
     Click("WYourName_BOk");
     ASSERT_TRUE(WaitFor("WTitle_BHighScores"));
 
-    engine->Player.TotalScore = 4321;
-    engine->Player.CurrentEpisod = 2;
+    engine->Shared().Player.TotalScore = 4321;
+    engine->Shared().Player.CurrentEpisod = 2;
     engine->Interface()->ShowModal("WGameComplete");
     ASSERT_TRUE(WaitFor("WGameComplete_EName"));
     // An empty name does nothing.
@@ -619,7 +619,7 @@ TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
     EXPECT_EQ(engine->Interface()->TopModal()->Name(), "WHighScores");
     EXPECT_EQ(Visible("WGameComplete_EName"), nullptr);
     Frames(2);
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smTitle);
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smTitle);
 
     THighScoreList table;
     table.LoadHighScores(rig.UserFolder() / "HighScores.dat");
@@ -627,8 +627,8 @@ TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
     EXPECT_EQ(table.Entries[0], (THighScore{"Winner", 4321, false}));
 
     // The profile has won the game and stands at the last shop, its money reset.
-    EXPECT_TRUE(engine->Player.WinGame);
-    EXPECT_EQ(engine->Player.TotalScore, 0);
+    EXPECT_TRUE(engine->Shared().Player.WinGame);
+    EXPECT_EQ(engine->Shared().Player.TotalScore, 0);
     TQelParser document;
     ASSERT_TRUE(LoadDataXml(rig.UserFolder() / "players.dat", kDataKey, document));
     const TQelXMLTag* state = document.GetChild(0)->GetChild(0)->GetChildByName("CurrentState");

@@ -87,14 +87,14 @@ TEST(Loading, TheSplashHandsOverToTheTitleAfterItsTime)
     setup.Trace = &trace;
     auto engine = std::make_unique<TQelGameEngine>(rig.Services, setup);
     engine->FormActivate();
-    const int64_t splash = engine->Shell.SplashStartTime;
+    const int64_t splash = engine->Shared().Shell.SplashStartTime;
     engine->AppIdle();
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smSplash);
-    while (engine->Shell.ScreenMode != TScreenMode::smTitle && rig.Clock.NowMs() < splash + 5000) {
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smSplash);
+    while (engine->Shared().Shell.ScreenMode != TScreenMode::smTitle && rig.Clock.NowMs() < splash + 5000) {
         rig.Clock.Advance(16);
         engine->AppIdle();
     }
-    EXPECT_EQ(engine->Shell.ScreenMode, TScreenMode::smTitle);
+    EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smTitle);
     // The title is asked for by the first frame more than 1800 ms into the splash and
     // begins with the frame after it.
     EXPECT_GT(rig.Clock.NowMs() - splash, 1800);

@@ -116,7 +116,7 @@ TEST(StartUp, AudioStartsOnlyWithTheVersionItKnows)
         rig.Audio.Version = row.Version;
         rig.Audio.InitResult = row.InitWorks;
         auto engine = rig.Start();
-        EXPECT_EQ(engine->SoundAvailable, row.Available) << row.Version;
+        EXPECT_EQ(engine->State().SoundAvailable, row.Available) << row.Version;
         EXPECT_EQ(rig.Audio.Calls, row.Calls) << row.Version;
         // Silent or not, the game runs on.
         EXPECT_NE(rig.UserFile("Glimmora.log").find("Bass init Ok...\r\n{0:0:0} Sounds Loaded Start..."),
@@ -291,7 +291,7 @@ TEST(StartUp, PipesInPlaceOfTheOptionsOrTheLogDoNotHoldTheStartUp)
         }
         auto engine = rig.Start();
         EXPECT_FALSE(engine->Terminated());
-        EXPECT_EQ(engine->Options.SoundVolume, 40);
+        EXPECT_EQ(engine->Shared().Options.SoundVolume, 40);
         EXPECT_EQ(rig.Boxes.Boxes.size(), c.Boxes) << c.OptionsPipe << c.LogPipe;
         // The options are saved over the pipe as a file of their own.
         EXPECT_TRUE(std::filesystem::is_regular_file(rig.UserFolder() / "options.cfg"));
@@ -348,8 +348,8 @@ TEST(StartUp, SoundTakesTheOptionsVolumesAndTheDataTables)
     rig.Program.Write("data/MusicPattern.xml", "<MusicPattern><M ID=\"Title\" Name=\"title.xm\"/></MusicPattern>");
     auto engine = rig.Start();
     ASSERT_NE(engine->Sounds(), nullptr);
-    EXPECT_EQ(engine->Sounds()->MusicVolume(), engine->Options.MusicVolume);
-    EXPECT_EQ(engine->Sounds()->SoundVolume(), engine->Options.SoundVolume);
+    EXPECT_EQ(engine->Sounds()->MusicVolume(), engine->Shared().Options.MusicVolume);
+    EXPECT_EQ(engine->Sounds()->SoundVolume(), engine->Shared().Options.SoundVolume);
     EXPECT_NE(std::find(rig.Audio.Calls.begin(), rig.Audio.Calls.end(), "SetGlobalVolumes"), rig.Audio.Calls.end());
     // The tables come with the game data, once the window is first shown.
     EXPECT_FALSE(engine->Sounds()->Events().Loaded());
@@ -366,14 +366,14 @@ TEST(Shutdown, SavesTheOptionsAndFreesTheAudioLibrary)
     TShellRig rig;
     auto engine = rig.Start();
     engine->FormActivate();
-    engine->Options.SoundVolume = 35;
+    engine->Shared().Options.SoundVolume = 35;
     engine->FormClose();
     EXPECT_TRUE(engine->Terminated());
     EXPECT_EQ(engine->ExitCode(), 0);
     EXPECT_NE(rig.UserFile("options.cfg").find("SoundVolume=35\r\n"), std::string::npos);
     // The close wrote the options; the release writes them no second time.
     const std::string closed = rig.UserFile("options.cfg");
-    engine->Options.MusicVolume = 15;
+    engine->Shared().Options.MusicVolume = 15;
     rig.Audio.Calls.clear();
     engine.reset();
     EXPECT_EQ(rig.UserFile("options.cfg"), closed);
@@ -386,7 +386,7 @@ TEST(Shutdown, AnEngineReleasedWithoutItsCloseSavesTheOptions)
     TShellRig rig;
     auto engine = rig.Start();
     engine->FormActivate();
-    engine->Options.MusicVolume = 15;
+    engine->Shared().Options.MusicVolume = 15;
     engine.reset();
     EXPECT_NE(rig.UserFile("options.cfg").find("MusicVolume=15\r\n"), std::string::npos);
 }
