@@ -90,11 +90,7 @@ public:
     void OpenInstructionsBeforeDay() override
     {
         TLevelSession* day = Level.Session();
-        const TDemoKind kind = !day                           ? TDemoKind::Standard
-                               : day->Level().IsBonusLevel() ? TDemoKind::Bonus
-                               : day->Level().IsPixelLevel() ? TDemoKind::Pixel
-                                                             : TDemoKind::Standard;
-        Instructions.OpenBeforeDay(kind);
+        Instructions.OpenBeforeDay(DemoKindOf(day ? day->Rules().Kind() : TDayKind::Belt));
     }
     void NewGame() override { Level.NewGame(); }
     void OpenGameComplete() override { HighScores.OpenGameComplete(); }
