@@ -395,7 +395,7 @@ bool TQelGameEngine::SetUpDisplay()
         WriteLog(error);
     }
     displayReady_ = false;
-    WriteLog("Error in init DirectX mode FullScreen=" + IntToStr(Options.FullScreenMode));
+    WriteLog("Error in init display mode FullScreen=" + IntToStr(Options.FullScreenMode));
     Terminate(1);
     return false;
 }
