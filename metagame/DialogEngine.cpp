@@ -210,7 +210,10 @@ void TDialog::ExecuteDialogLine(size_t index, int64_t now)
             LogAndCarryOn(log_, ErrorHead("ExecuteDialogLine") + ": " + where, [&] { (this->*h.Run)(line, now); });
             return;
         }
-    LogError("ExecuteDialogLine", where + ": unknown command");
+    // Pauses and the other commands without an action of their own only take their place
+    // in the timing; an element that is no command at all is a fault of the script.
+    if (line.Kind == TDialogCommand::None)
+        LogError("ExecuteDialogLine", where + ": unknown command");
 }
 
 void TDialog::ShiftDialogTime(int64_t amount)
