@@ -182,11 +182,7 @@ void TGameJourney::ContinueAfterDay()
 void TGameJourney::OpenInstructionsBeforeDay()
 {
     TLevelSession* day = s_.Level.Session();
-    const TDemoKind kind = !day                           ? TDemoKind::Standard
-                           : day->Level().IsBonusLevel() ? TDemoKind::Bonus
-                           : day->Level().IsPixelLevel() ? TDemoKind::Pixel
-                                                         : TDemoKind::Standard;
-    s_.Instructions.OpenBeforeDay(kind);
+    s_.Instructions.OpenBeforeDay(DemoKindOf(day ? day->Rules().Kind() : TDayKind::Belt));
 }
 
 void TGameJourney::SavePlayer()

@@ -379,7 +379,7 @@ bool TQelGameEngine::SetUpDisplay()
         WriteLog(error);
     }
     displayReady_ = false;
-    WriteLog("Error in init DirectX mode FullScreen=" + IntToStr(shared_.Options.FullScreenMode));
+    WriteLog("Error in init display mode FullScreen=" + IntToStr(shared_.Options.FullScreenMode));
     Terminate(1);
     return false;
 }

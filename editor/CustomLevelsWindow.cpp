@@ -122,11 +122,17 @@ void TCustomLevelsWindow::WLoadCustom_BEdit_MouseUp()
     TLevelSession* session = day_.Session();
     if (!session)
         return;
-    // Bonus days have nothing to place: they are played.
-    if (session->Level().IsPixelLevel())
-        pixelEditor_.WGame_TFPixel_BEdit_MouseUp();
-    else if (!session->Level().IsBonusLevel())
+    switch (session->Rules().Kind()) {
+    case TDayKind::Belt:
         editor_.WGame_BEdit_MouseUp();
+        break;
+    case TDayKind::PictureSearch:
+        pixelEditor_.WGame_TFPixel_BEdit_MouseUp();
+        break;
+    case TDayKind::BonusBox:
+        // Bonus days have nothing to place: they are played.
+        break;
+    }
 }
 
 void TCustomLevelsWindow::WLoadCustom_BCancel_MouseUp()

@@ -91,7 +91,7 @@ TPixelEditorScreen::TPixelEditorScreen(TScreenContext& context, TStandardLevelSc
 tLevel* TPixelEditorScreen::Level() const
 {
     TLevelSession* session = day_.Session();
-    return session && session->Level().IsPixelLevel() ? &session->Level() : nullptr;
+    return session && session->Rules().Kind() == TDayKind::PictureSearch ? &session->Level() : nullptr;
 }
 
 void TPixelEditorScreen::Enter(TScreenMode /*from*/)

@@ -41,6 +41,22 @@ decltype(auto) QelGuardMessage(const std::string& message, F&& body)
     }
 }
 
+// Runs body; whatever escapes it is replaced by a TQelException with the message that
+// message(cause) makes, cause being the escaped exception's text (empty when it is no
+// std::exception). The message is made only then: for steps too frequent to build their
+// message each time.
+template <class M, class F>
+decltype(auto) QelRethrowAs(M&& message, F&& body)
+{
+    try {
+        return std::forward<F>(body)();
+    } catch (const std::exception& e) {
+        throw TQelException(message(std::string(e.what())));
+    } catch (...) {
+        throw TQelException(message(std::string()));
+    }
+}
+
 // Runs body; whatever escapes it is logged as a TQelException with the given message (the
 // chain in the engine log) and failed is returned instead: an operation whose caller takes
 // a failure value rather than an exception.

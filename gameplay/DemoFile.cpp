@@ -63,9 +63,17 @@ std::vector<std::string> DemoHeader(int32_t episod, int32_t levelIndex, const st
     return {"Episod=" + std::to_string(episod), "Level= " + std::to_string(levelIndex), "FileName=" + fileName};
 }
 
-std::string DemoFileName(bool bonus, bool pixel)
+std::string DemoFileName(TDayKind kind)
 {
-    return std::string("Demo") + (pixel ? "P" : bonus ? "B" : "") + ".dat";
+    switch (kind) {
+    case TDayKind::BonusBox:
+        return "DemoB.dat";
+    case TDayKind::PictureSearch:
+        return "DemoP.dat";
+    case TDayKind::Belt:
+        break;
+    }
+    return "Demo.dat";
 }
 
 std::vector<std::string> ReadDemoLines(const std::filesystem::path& path)

@@ -3,6 +3,8 @@
 // header naming the level. Replaying the events on the same level file plays the game again.
 #pragma once
 
+#include "gameplay/DayRules.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -32,7 +34,7 @@ TDemoEvent ParseDemoLine(std::string_view line);
 // The three header lines a recording starts with.
 std::vector<std::string> DemoHeader(int32_t episod, int32_t levelIndex, const std::string& fileName);
 // "Demo.dat", "DemoB.dat" or "DemoP.dat".
-std::string DemoFileName(bool bonus, bool pixel);
+std::string DemoFileName(TDayKind kind);
 
 // The lines of a demo file, CR LF or LF ended; empty when it cannot be read (logged when a
 // log is given and the file exists but cannot be read).

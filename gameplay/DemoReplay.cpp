@@ -29,7 +29,7 @@ bool SaveRecordedDemo(const tLevel& level, const std::filesystem::path& programF
 {
     if (!level.Demo.Recording || level.Demo.Lines.empty())
         return false;
-    const std::filesystem::path file = programFolder / DemoFileName(level.IsBonusLevel(), level.IsPixelLevel());
+    const std::filesystem::path file = programFolder / DemoFileName(level.Kind());
     std::string error;
     if (!WriteDemoLines(file, RecordedDemo(level), &error)) {
         level.WriteLog("Error WriteStat: the demo " + file.string() + " was not written: " + error);

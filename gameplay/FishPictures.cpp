@@ -33,7 +33,7 @@ void MakeFishSurfName(tLevel& level, TFish& fish)
     fish.HalfLength = kFishHalfLength;
     fish.ShiftX = fish.ShiftY = 0;
     std::string prefix = "FishkaTypes" + std::to_string(fish.TypeIndex);
-    if (level.IsBonusLevel()) {
+    if (level.Rules().Facts().PiecesAsTokens) {
         fish.PictureName = prefix + ".png";
         fish.HaloName.clear();
     } else if (fish.Kind == TFishKind::Garment) {

@@ -7,7 +7,7 @@
 #include "gameplay/FishkaType.h"
 #include "gameplay/ManTypes.h"
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 
 #include <cstdint>

@@ -66,3 +66,10 @@ const TLenta* tLevel::FirstLenta() const
         return nullptr;
     return &Lentas.front();
 }
+
+TDayKind tLevel::Kind() const
+{
+    if (Scene.Bonus)
+        return TDayKind::BonusBox;
+    return Scene.LevelState == TLevelState::lsPixel ? TDayKind::PictureSearch : TDayKind::Belt;
+}

@@ -12,6 +12,7 @@
 #include "effects/QelScreenEffects.h"
 #include "foundation/Geometry.h"
 #include "foundation/Random.h"
+#include "gameplay/DayRules.h"
 #include "gameplay/Fish.h"
 #include "gameplay/FishkaType.h"
 #include "gameplay/Lenta.h"
@@ -283,8 +284,10 @@ public:
     // The belt the pieces ride; nothing when the level has no usable belt.
     TLenta* FirstLenta();
     const TLenta* FirstLenta() const;
-    bool IsBonusLevel() const { return Scene.Bonus; }
-    bool IsPixelLevel() const { return Scene.LevelState == TLevelState::lsPixel; }
+    // The kind of day the level file describes: a bonus box (whatever its state says), a
+    // picture search, or the belt; and the rules of that kind.
+    TDayKind Kind() const;
+    const IDayRules& Rules() const { return DayRules(Kind()); }
 
 private:
     struct TStandIns;

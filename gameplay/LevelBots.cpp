@@ -161,15 +161,16 @@ public:
         if (now < nextAt_ || !LevelAcceptsInput(level))
             return;
         nextAt_ = now + random_.Between(kRandomMin, kRandomMax);
-        if (level.IsBonusLevel() || level.IsPixelLevel()) {
-            // Anywhere over the box or the picture.
-            const TRect area = level.IsBonusLevel() ? BoxRect(level, day.Box())
-                                                    : TRect{0, 0, kScreenWide, day.Pixel().PanelTop};
-            if (area.IsEmpty())
-                return;
-            Click(mouse, {area.Left + random_.Below(static_cast<uint32_t>(area.Width())),
-                          area.Top + random_.Below(static_cast<uint32_t>(area.Height()))});
+        switch (level.Kind()) {
+        // Anywhere over the box or the picture.
+        case TDayKind::BonusBox:
+            ClickIn(mouse, BoxRect(level, day.Box()));
             return;
+        case TDayKind::PictureSearch:
+            ClickIn(mouse, TRect{0, 0, kScreenWide, day.Pixel().PanelTop});
+            return;
+        case TDayKind::Belt:
+            break;
         }
         const int32_t n = static_cast<int32_t>(level.Belt.Fishes.size());
         if (n == 0)
@@ -179,6 +180,14 @@ public:
     }
 
 private:
+    void ClickIn(ILevelMouse& mouse, const TRect& area)
+    {
+        if (area.IsEmpty())
+            return;
+        Click(mouse, {area.Left + random_.Below(static_cast<uint32_t>(area.Width())),
+                      area.Top + random_.Below(static_cast<uint32_t>(area.Height()))});
+    }
+
     TRandom random_;
     int64_t nextAt_ = 0;
 };
@@ -314,16 +323,24 @@ public:
         tLevel& level = day.Level();
         if (now < nextAt_ || !LevelAcceptsInput(level))
             return;
-        if (level.IsBonusLevel() || level.IsPixelLevel()) {
-            if (auto click = level.IsBonusLevel() ? BoxClick(day) : SearchClick(day))
-                Perform(mouse, *click);
-            nextAt_ = now + kThinkTime;
-            return;
+        std::optional<TBotClick> click;
+        switch (level.Kind()) {
+        case TDayKind::BonusBox:
+            click = BoxClick(day);
+            break;
+        case TDayKind::PictureSearch:
+            click = SearchClick(day);
+            break;
+        case TDayKind::Belt:
+            // The belt waits for a piece worth taking; the box and the search think again.
+            click = choice_.Next(day, now);
+            if (!click)
+                return;
+            break;
         }
-        if (auto click = choice_.Next(day, now)) {
+        if (click)
             Perform(mouse, *click);
-            nextAt_ = now + kThinkTime;
-        }
+        nextAt_ = now + kThinkTime;
     }
 
 private:
@@ -372,12 +389,17 @@ public:
             BeginDay(key);
         if (!LevelAcceptsInput(level))
             return;
-        if (level.IsBonusLevel())
-            PlayBox(day, mouse, now);
-        else if (level.IsPixelLevel())
-            Search(day, mouse, now);
-        else
+        switch (level.Kind()) {
+        case TDayKind::Belt:
             PlayBelt(day, mouse, now);
+            break;
+        case TDayKind::BonusBox:
+            PlayBox(day, mouse, now);
+            break;
+        case TDayKind::PictureSearch:
+            Search(day, mouse, now);
+            break;
+        }
     }
 
     TBotTally Tally() const override { return tally_; }
@@ -430,7 +452,7 @@ private:
     TBotClick Astray(TLevelSession& day, TBotClick aimed)
     {
         tLevel& level = day.Level();
-        if (!level.IsBonusLevel() && !level.IsPixelLevel() && random_.Below(2) == 0) {
+        if (level.Kind() == TDayKind::Belt && random_.Below(2) == 0) {
             std::vector<int32_t> others;
             const int32_t aimedAt = FindFishAt(level, day.Game(), aimed.At.X, aimed.At.Y);
             for (int32_t i = 0; i < static_cast<int32_t>(level.Belt.Fishes.size()); ++i)

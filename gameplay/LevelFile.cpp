@@ -457,7 +457,7 @@ bool LoadLevelText(tLevel& level, std::string_view text, bool withHeaps, bool sc
         return true;
     }
     ApplyRows(a, root, kTypeElements);
-    if (!level.IsBonusLevel() && !level.IsPixelLevel() && context.OutfitTypes) {
+    if (level.Rules().Facts().PlayersOwnOutfits && context.OutfitTypes) {
         level.LevelFishes = *context.OutfitTypes;
         level.CountCompleteFishes.assign(level.LevelFishes.size(), kDefaultCompleteCount);
     }

@@ -7,6 +7,7 @@
 #include "gameplay/BeltMotion.h"
 #include "gameplay/Bonuses.h"
 #include "gameplay/Customers.h"
+#include "gameplay/DayClock.h"
 #include "gameplay/FishList.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelFrame.h"
@@ -29,8 +30,6 @@ constexpr double kStartSpeedKoeff = 2.0;
 constexpr double kSlowKoeff = 0.5;          // the first two episodes' belts run gently
 constexpr int32_t kGentleEpisodes = 2;
 constexpr int32_t kMusicFade = 1000;        // ms
-constexpr int32_t kAlertWindow = 30000;     // ms of time left when the alert starts
-constexpr int32_t kAlertRepeat = 5000;      // ms
 constexpr int64_t kExGoalTimeLeft = 15000;  // ms left once the expert goal is reached
 constexpr int32_t kBagsEndDelay = 2000;     // ms to watch the last bags pay out
 constexpr int32_t kEndDelay = 100;          // ms
@@ -102,18 +101,9 @@ void SetDemoValues(tLevel& level)
     // Far beyond anything a demo earns or lasts, so a demo never ends on its own.
     constexpr int32_t kDemoTime = 1000000;
     constexpr TLevelGoals kDemoGoals{0, 10000, 15000, 20000};
-    // The demo box and picture end where their recordings do.
-    constexpr TLevelGoals kDemoBonusGoals{0, 100, 200, 150};
-    constexpr int32_t kDemoPixelFinds = 12;
-    constexpr int32_t kDemoBonusCells = 350;
     level.Times.LevelTime = level.Times.TimeLeft = kDemoTime;
     level.Goals = {level.Goals.Prize, kDemoGoals.Goal, kDemoGoals.ExGoal, kDemoGoals.GreatGoal};
-    if (level.IsPixelLevel())
-        level.Play.Flow.CompleteNeed = kDemoPixelFinds;
-    if (level.IsBonusLevel()) {
-        level.Goals = {level.Goals.Prize, kDemoBonusGoals.Goal, kDemoBonusGoals.ExGoal, kDemoBonusGoals.GreatGoal};
-        level.Play.Flow.CompleteNeed = kDemoBonusCells;
-    }
+    level.Rules().SetDemoGoals(level);
 }
 
 void SetAdaptiveTime(tLevel& level, TLevelGame& game)
@@ -169,7 +159,8 @@ void PrepareForPlayer(tLevel& level, TLevelGame& game)
     ILevelPictures& pictures = level.Pictures();
     TPlayer& player = game.ThePlayer();
     TLevelFlow& flow = level.Play.Flow;
-    if (level.IsPixelLevel())
+    // The search panel's grid.
+    if (level.Rules().Facts().OnSearchPanel)
         pictures.LoadPicture("setka.png");
     player.NewlyUnlocked.fill(false);
     if (game.Shop) {
@@ -195,7 +186,7 @@ void PrepareForPlayer(tLevel& level, TLevelGame& game)
 // them, and it is played back for anyone, whatever they bought.
 void ChooseOutfits(tLevel& level, TLevelGame& game)
 {
-    if (!IsStandardLevel(level) || !game.Episods || level.Demo.Playback || level.Demo.Recording)
+    if (!level.Rules().Facts().PlayersOwnOutfits || !game.Episods || level.Demo.Playback || level.Demo.Recording)
         return;
     std::vector<int32_t> outfits = LevelOutfitTypes(game.ThePlayer(), game.Episods->Episod(level.Episod));
     if (!outfits.empty() && outfits != level.LevelFishes) {
@@ -243,7 +234,7 @@ void ShowPlayerPanels(tLevel& level, TLevelGame& game)
     for (int n = 0; n <= kClockPanelSteps; ++n)
         pictures.LoadPicture("MPanel_" + std::to_string(n) + ".png");
     const bool firstOfGame = level.Episod == 0 && level.LevelIndex == 0;
-    if (IsStandardLevel(level) && !firstOfGame)
+    if (level.Rules().Facts().PlayersOwnOutfits && !firstOfGame)
         SetAdaptiveTime(level, game);
     SetCaption(windows, "WGame_TFStandart_LTimeValue", FormatMinutes(level.Times.TimeLeft));
 }
@@ -272,10 +263,8 @@ void RunLevelSteps(tLevel& level, TLevelGame& game)
     game.ThePictureMaker().MakeColorFishesSurfaces(level);
 
     SetVisible(windows, "WGame_TFStandart", true);
-    if (level.IsBonusLevel())
-        SetVisible(windows, "WGame_TFBonus", true);
-    if (level.IsPixelLevel())
-        SetVisible(windows, "WGame_TFPixel", true);
+    if (const char* panel = level.Rules().Facts().PlayPanel)
+        SetVisible(windows, panel, true);
     SetVisible(windows, "WGame_BContinue", false);
     CreatePersonsOrderY(level);
     LoadScenePictures(level);
@@ -325,19 +314,10 @@ void ShowScore(tLevel& level, TLevelGame& game, int64_t now)
     queue.erase(queue.begin());
 }
 
-// The clock, its alert, and the end of the time. True when the level failed.
+// The clock and the end of the time. True when the level failed.
 bool TickClock(tLevel& level, TLevelGame& game, int64_t now)
 {
-    TLevelFlow& flow = level.Play.Flow;
-    const int64_t left = level.Times.LevelTime + level.Times.LevelStart - now;
-    level.Times.TimeLeft = static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
-    if (left > 0 && left <= kAlertWindow && flow.AlertAt <= now) {
-        level.Sounds().AddSoundEffect("AlertTime");
-        level.Effects().CreateEffect(TEffectList::Screen, "efTimeEnd.xml", 0, 0);
-        flow.AlertAt = now + kAlertRepeat;
-    }
-    if (left < 1 && level.Times.CompleteAt == 0) {
-        game.TheHost().DeleteScreenEffect("efTimeEnd.xml");
+    if (TickDayClock(level, game, now)) {
         const bool nobody = level.Play.Customers.Persons.empty();
         if (level.Play.Score.LevelScore < level.Goals.Goal) {
             if (nobody) {
@@ -429,8 +409,8 @@ std::string FormatMinutes(int32_t ms)
 std::string ClockPanelPicture(const tLevel& level)
 {
     constexpr int kTwelfths = kClockPanelSteps;
-    const bool pixel = level.IsPixelLevel();
-    int n = pixel ? 0 : kTwelfths;
+    // The search panel's clock starts from an empty face, the standard one from a full one.
+    int n = level.Rules().Facts().OnSearchPanel ? 0 : kTwelfths;
     if (level.Times.TimeLeft > 0 && level.Times.LevelTime > 0) {
         const double used = kTwelfths - static_cast<double>(level.Times.TimeLeft) / level.Times.LevelTime * kTwelfths;
         n = std::clamp(RoundHalfEven(used), 0, kTwelfths);

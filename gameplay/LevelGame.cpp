@@ -45,7 +45,5 @@ int32_t TLevelGame::TypeValue(const tLevel& level, int32_t typeIndex) const
 
 std::string TLevelGame::Currency() { return GetCaption(TheWindows(), "WResource_LCurrency"); }
 
-bool IsStandardLevel(const tLevel& level) { return !level.IsBonusLevel() && !level.IsPixelLevel(); }
-
 bool LevelTimeOver(const tLevel& level) { return level.Times.TimeLeft <= 0; }
 

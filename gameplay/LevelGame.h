@@ -170,7 +170,5 @@ private:
     std::unique_ptr<TStandIns> standIns_;
 };
 
-// A standard level: neither the bonus box nor the pixel search.
-bool IsStandardLevel(const tLevel& level);
 // The time has run out.
 bool LevelTimeOver(const tLevel& level);

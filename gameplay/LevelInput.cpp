@@ -272,12 +272,15 @@ void BeforeLevelShow(tLevel& level, TLevelGame& game, int64_t now)
         ILevelWindows& windows = game.TheWindows();
         TLevelFlow& flow = level.Play.Flow;
         const std::string currency = game.Currency();
-        if (level.IsPixelLevel()) {
+        switch (level.Kind()) {
+        case TDayKind::PictureSearch:
             windows.SetObjectProperty("WBeforeLevel_TFPixel", "Visible", "True");
-        } else if (level.IsBonusLevel()) {
+            break;
+        case TDayKind::BonusBox:
             SetCaption(windows, "WBeforeLevel_TFBonus_LGoalCount", currency + IntToStr(level.Goals.Goal));
             windows.SetObjectProperty("WBeforeLevel_TFBonus", "Visible", "True");
-        } else {
+            break;
+        case TDayKind::Belt: {
             SetCaption(windows, "WBeforeLevel_LDay", GetLevelLabel(windows, level.LevelIndex, false));
             SetCaption(windows, "WBeforeLevel_LGoalCount", currency + IntToStr(level.Goals.Goal));
             windows.SetObjectProperty("WBeforeLevel_TFStandart", "Visible", "True");
@@ -285,6 +288,8 @@ void BeforeLevelShow(tLevel& level, TLevelGame& game, int64_t now)
                           (level.Episod % 2 == 1 ? kTipsPerEpisode : 0);
             SetCaption(windows, "WBeforeLevel_TFStandart_RLTip",
                        GetCaption(windows, "WResource2_LTip" + std::to_string(tip)));
+            break;
+        }
         }
         flow.BeforeLevelScreen = TLevelScreen::Level;
         windows.ShowModal("WBeforeLevel");

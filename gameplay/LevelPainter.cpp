@@ -158,7 +158,7 @@ void TLevelPainter::DrawPart(const std::string& picture, const std::string& targ
 void TLevelPainter::DrawUpgrade(const tLevel& level, const TLevelGame& game, const std::string& target)
 {
     LogAndCarryOn(log_, "Error tLevel.DrawUpgrade", [&] {
-        if (level.Demo.Playback || !IsStandardLevel(level) || !game.Shop)
+        if (level.Demo.Playback || !level.Rules().Facts().PlayersOwnOutfits || !game.Shop)
             return;
         const TPlayer& player = game.ThePlayer();
         for (int32_t number : player.UpgradesOf(player.CurrentEpisod)) {
@@ -310,7 +310,7 @@ void TLevelPainter::MakeMainBackground(tLevel& level, const TLevelGame& game, co
         }
 
         const TLenta* lenta = level.FirstLenta();
-        if (!level.IsBonusLevel() && lenta && lenta->Active()) {
+        if (level.Rules().Facts().DrawsTrack && lenta && lenta->Active()) {
             LoadPicture(kTrackTexture);
             surfaces_.CreateAlphaChannel(kTrackTexture, 255);
             LoadPicture(level.Scene.LentaImage);
@@ -570,7 +570,7 @@ void TLevelPainter::DrawHeaps(tLevel& level, const std::string& target, const TL
 void TLevelPainter::DrawCifirblat(const tLevel& level, const std::string& target, const TLevelSceneView& view)
 {
     LogAndCarryOn(log_, "Error DrawCifirblat", [&] {
-        const bool pixel = level.IsPixelLevel();
+        const bool pixel = level.Rules().Facts().OnSearchPanel;
         if (!pixel && !view.PanelVisible)
             return;
         const TPoint at = pixel ? kPixelClockPanelPos : kClockPanelPos;

@@ -129,18 +129,19 @@ void BonusCaptions(tLevel& level, TLevelGame& game, int64_t now)
     const int32_t score = level.Play.Score.LevelScore;
     SetCaption(windows, "WBonusLevelComplete_LLevelScoreCount", currency + IntToStr(game.ThePlayer().CurrentScore));
     SetCaption(windows, "WBonusLevelComplete_LDay",
-               GetCaption(windows, level.IsPixelLevel() ? "WResource_LDay7" : "WResource_LDay3"));
+               GetCaption(windows, level.Rules().Facts().ResultsDayName));
     SetCaption(windows, "WBonusLevelComplete_LShopName",
                GetShopName(windows, level.Episod));
     SetCaption(windows, "WBonusLevelComplete_LTotalScoreCount", currency + "0");
-    const bool bonus = level.IsBonusLevel();
-    SetVisible(windows, "WBonusLevelComplete_LAditionalScore", bonus);
-    SetVisible(windows, "WBonusLevelComplete_LScoreCount", bonus);
+    // The box pays its takings on top; the search pays none.
+    const bool takings = level.Rules().Facts().PaysTakings;
+    SetVisible(windows, "WBonusLevelComplete_LAditionalScore", takings);
+    SetVisible(windows, "WBonusLevelComplete_LScoreCount", takings);
     TResultCounters& counters = level.Play.Counters;
     const int64_t start = now + 1000;
     AddCounter(counters, game, CountingLine("WBonusLevelComplete_LPrizeCount", 0, prize, start, currency));
     AddCounter(counters, game, CountingLine("WBonusLevelComplete_LTotalScoreCount", 0, prize, start, currency));
-    if (bonus) {
+    if (takings) {
         AddCounter(counters, game,
                    CountingLine("WBonusLevelComplete_LScoreCount", 0, score - prize, start + 2000, currency));
         AddCounter(counters, game,
@@ -177,21 +178,21 @@ void LevelComplete(tLevel& level, TLevelGame& game, int64_t now)
         host.StopMusic();
         level.Sounds().PlaySound(kJingle);
         flow.ResultsShowAt = flow.ResultsShown ? now : now + kResultsDelay;
-        if (IsStandardLevel(level))
+        if (level.Rules().Facts().StandardResults)
             SetCaption(game.TheWindows(), "WGame_TFStandart_LScoreCount",
                        game.Currency() + IntToStr(level.Play.Score.LevelScore));
         level.Pictures().LoadPicture("Invoice.png");
         host.ShowResultAnimation(ResultReaction(level, true));
         // The picture day's hint button is ready again under the end animation; the
         // results take it away with the panel's other buttons.
-        if (level.IsPixelLevel())
+        if (level.Rules().Facts().OnSearchPanel)
             ReadyPixelHintButton(game.TheWindows());
     });
 }
 
 std::string ResultReaction(const tLevel& level, bool won)
 {
-    return won || level.IsBonusLevel() ? kGladReaction : kSadReaction;
+    return won || level.Rules().Facts().PaysTakings ? kGladReaction : kSadReaction;
 }
 
 void ShowDayUnlocks(tLevel& level, TLevelGame& game)
@@ -210,11 +211,12 @@ void ShowResults(tLevel& level, TLevelGame& game, int64_t now)
     level.Times.CompleteAt = 0;
     flow.ResultsShowAt = 0;
     ILevelWindows& windows = game.TheWindows();
-    const bool standard = IsStandardLevel(level);
+    const TDayFacts& facts = level.Rules().Facts();
+    const bool standard = facts.StandardResults;
     windows.ShowModal(standard ? "WLevelComplete" : "WBonusLevelComplete");
     level.Effects().DeleteAllEffects(TEffectList::Screen);
     if (!standard) {
-        const bool pixel = level.IsPixelLevel();
+        const bool pixel = facts.OnSearchPanel;
         windows.SetObjectProperty("WBonusLevelComplete_BOk", "Top", kResultsOkTop[pixel]);
         windows.SetObjectProperty("WBonusLevelComplete_Effect3", "Top", kResultsGlowTop[pixel]);
         if (pixel)
@@ -229,7 +231,7 @@ void ShowResults(tLevel& level, TLevelGame& game, int64_t now)
 void CreateLevelCompleteCaptions(tLevel& level, TLevelGame& game, int64_t now)
 {
     LogAndCarryOn(level.Links.Log, "Error TQelGameEngine.CreateLevelCompleteCaptions", [&] {
-        if (IsStandardLevel(level))
+        if (level.Rules().Facts().StandardResults)
             StandardCaptions(level, game, now);
         else
             BonusCaptions(level, game, now);
@@ -243,7 +245,8 @@ void LevelFaled(tLevel& level, TLevelGame& game, int64_t now)
         ILevelHost& host = game.TheHost();
         TPlayer& player = game.ThePlayer();
         host.StopMusic();
-        if (!level.IsBonusLevel()) {
+        const TDayFacts& facts = level.Rules().Facts();
+        if (!facts.PaysTakings) {
             player.CurrentScore = player.PrevScore;
             level.Sounds().AddSoundEffect("GameOver");
         } else {
@@ -260,17 +263,17 @@ void LevelFaled(tLevel& level, TLevelGame& game, int64_t now)
         WriteStat(level, game, false, now);
         host.FreezeScene();
         ILevelWindows& windows = game.TheWindows();
-        if (IsStandardLevel(level)) {
+        if (facts.StandardResults) {
             const std::string currency = game.Currency();
             SetCaption(windows, "WGameOver_LDayOfWeak", GetLevelLabel(windows, level.LevelIndex, false));
             SetCaption(windows, "WGameOver_LScoreCount", currency + IntToStr(level.Play.Score.LevelScore));
             SetCaption(windows, "WGameOver_LGoalCount", currency + IntToStr(level.Goals.Goal));
             windows.ShowModal("WGameOver");
         } else {
-            windows.SetObjectProperty("WBonusLevelFaled_BOk", "Top", kFailedOkTop[level.IsPixelLevel()]);
-            if (level.IsPixelLevel())
+            windows.SetObjectProperty("WBonusLevelFaled_BOk", "Top", kFailedOkTop[facts.OnSearchPanel]);
+            if (facts.OnSearchPanel)
                 HidePixelPanelButtons(windows);
-            const bool noMove = level.IsBonusLevel() && level.Times.TimeLeft > 0;
+            const bool noMove = facts.CanRunOutOfMoves && level.Times.TimeLeft > 0;
             SetVisible(windows, "WBonusLevelFailed_LNoTime", !noMove);
             SetVisible(windows, "WBonusLevelFailed_LNoMove", noMove);
             windows.ShowModal("WBonusLevelFailed");

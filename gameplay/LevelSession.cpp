@@ -103,14 +103,10 @@ bool TLevelSession::Load()
     const TLevelStartRequest request{fileName, day_.Episod, day_.Folder, day_.LevelIndex, day_.Introduction};
     if (!StartLevel(level_, request, context, rules_))
         return false;
-    if (level_.IsBonusLevel()) {
-        FillBoxByFishes(level_, box_);
-        SetCashRegisterGoals(level_, box_, kCashScaleTop, kCashScaleHeight);
-    } else if (level_.IsPixelLevel()) {
-        PrepareHeaps(level_, game_, pixel_);
-    }
+    dayRules_ = &level_.Rules();
+    dayRules_->Prepare(*this);
     // The search panel has a menu button of its own.
-    game_.TheWindows().SetObjectProperty("WGame_BMenu", "Visible", level_.IsPixelLevel() ? "False" : "True");
+    game_.TheWindows().SetObjectProperty("WGame_BMenu", "Visible", dayRules_->Facts().OnSearchPanel ? "False" : "True");
     awaitingStart_ = level_.Play.Flow.Paused;
     lastTick_ = Now();
     return true;
@@ -122,8 +118,7 @@ void TLevelSession::Start()
         return;
     awaitingStart_ = false;
     const int64_t waited = level_.Play.Flow.Paused ? Now() - level_.Play.Flow.PausedAt : 0;
-    ShiftBox(box_, waited);
-    ShiftPixel(pixel_, waited);
+    dayRules_->Shift(*this, waited);
     WBeforeLevel_BPlay_MouseUp(level_, game_);
     // The day's time counts from here: the wait under the window is no step of the belt.
     lastTick_ = Now();
@@ -140,12 +135,7 @@ void TLevelSession::Tick(TLevelMode mode)
     lastTick_ = now;
     switch (Phase()) {
     case TLevelPhase::Running:
-        if (level_.IsBonusLevel())
-            TickBoxMovePiecesTimer(level_, game_, box_, frame);
-        else if (level_.IsPixelLevel())
-            TickPixel(level_, game_, pixel_, frame);
-        else
-            TickGameTimer(level_, game_, frame);
+        dayRules_->Tick(*this, frame);
         break;
     case TLevelPhase::Complete:
         TickLevelComplete(level_, game_, now);
@@ -160,8 +150,7 @@ void TLevelSession::Tick(TLevelMode mode)
 void TLevelSession::MouseMove(int32_t x, int32_t y)
 {
     LevelMouseMove(level_, game_, x, y);
-    if (level_.IsBonusLevel())
-        BoxMouseMove(level_, game_, box_, x, y);
+    dayRules_->MouseMove(*this, x, y);
 }
 
 void TLevelSession::MouseDown(TLevelMouseButton button, int32_t x, int32_t y)
@@ -170,32 +159,12 @@ void TLevelSession::MouseDown(TLevelMouseButton button, int32_t x, int32_t y)
         ShowResults(level_, game_, Now());
         return;
     }
-    // The standard day records its own clicks as it takes them.
-    if (button == TLevelMouseButton::Left && (level_.IsBonusLevel() || level_.IsPixelLevel()))
-        RecordDemoMouse(level_, "MouseLDown", x, y, Now());
-    if (level_.IsBonusLevel()) {
-        if (button == TLevelMouseButton::Left)
-            LeftMouseDownInGamePlayBox(level_, game_, box_, x, y);
-        else if (button == TLevelMouseButton::Right)
-            ClearBoxSelection(box_);
-        return;
-    }
-    if (level_.IsPixelLevel()) {
-        if (pixel_.HintLabelShown) {
-            HidePixelHintLabel(game_, pixel_);
-            Resume();
-        }
-        if (button == TLevelMouseButton::Left)
-            PixelClick(level_, game_, pixel_, x, y);
-        return;
-    }
-    LevelMouseDown(level_, game_, button, x, y);
+    dayRules_->MouseDown(*this, button, x, y);
 }
 
 void TLevelSession::MouseUp(TLevelMouseButton button, int32_t x, int32_t y)
 {
-    if (level_.IsBonusLevel() && button == TLevelMouseButton::Left)
-        LeftMouseUpInGame(level_, game_, box_, x, y);
+    dayRules_->MouseUp(*this, button, x, y);
 }
 
 void TLevelSession::Pause() { PauseLevel(level_, Now()); }
@@ -213,8 +182,7 @@ void TLevelSession::Resume()
     if (!Paused())
         return;
     const int64_t paused = Now() - level_.Play.Flow.PausedAt;
-    ShiftBox(box_, paused);
-    ShiftPixel(pixel_, paused);
+    dayRules_->Shift(*this, paused);
     ResumeLevel(level_, paused);
     // The belt moves on from now: the time under the window is not a step it takes.
     lastTick_ = Now();
@@ -224,8 +192,7 @@ void TLevelSession::EndDialog()
 {
     // The box and the search keep times of their own, which wait like the belt's.
     const int64_t paused = Paused() ? Now() - level_.Play.Flow.PausedAt : 0;
-    ShiftBox(box_, paused);
-    ShiftPixel(pixel_, paused);
+    dayRules_->Shift(*this, paused);
     DialogEnded(level_, game_, Now());
     lastTick_ = Now();
 }
@@ -242,16 +209,13 @@ TLevelResult TLevelSession::Result() const
     const TLevelScoring& score = level_.Play.Score;
     TLevelResult result;
     result.Phase = Phase();
-    result.Score = score.LevelScore;
     result.Goal = level_.Goals.Goal;
     result.ExGoal = level_.Goals.ExGoal;
     result.Served = score.OutfitsServed;
     result.Lost = score.GarmentsLost;
     result.Combos = {score.GreatCount, score.ExelentCount, score.IncredibleCount, score.FantasticCount};
     result.Bags = score.BagsCount;
-    // The pixel day pays no money per find: its score is the outfits completed.
-    if (level_.IsPixelLevel())
-        result.Score = std::max(0, level_.Play.Flow.CompleteNeed - pixel_.Remaining);
+    result.Score = dayRules_->Score(*this);
     return result;
 }
 

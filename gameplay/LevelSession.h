@@ -7,6 +7,7 @@
 #pragma once
 
 #include "gameplay/BonusBox.h"
+#include "gameplay/DayRules.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelFlow.h"
 #include "gameplay/LevelFrame.h"
@@ -129,6 +130,8 @@ public:
     const TLevelGame& Game() const { return game_; }
     int64_t Now() const { return game_.Now(); }
 
+    // The rules of the day's kind, chosen as the day loads (the belt's until then).
+    const IDayRules& Rules() const { return *dayRules_; }
     // The bonus day's box and the pixel day's search (empty on other days).
     TBonusBox& Box() { return box_; }
     const TBonusBox& Box() const { return box_; }
@@ -152,6 +155,7 @@ private:
     tLevel level_;
     TBonusBox box_;
     TPixelSearch pixel_;
+    const IDayRules* dayRules_ = &DayRules(TDayKind::Belt);
     bool awaitingStart_ = false;  // the window before the level holds the day
     int64_t lastTick_ = 0;
 };

@@ -44,7 +44,7 @@ void WriteStat(tLevel& level, TLevelGame& game, bool won, int64_t now)
     if (level.Links.Log)
         level.Links.Log->WriteLog(StatLine(player.Name, level.FileName, played, level.Play.Score.LevelScore, won),
                                   kStatFile);
-    if (won && IsStandardLevel(level) && played > 0) {
+    if (won && level.Rules().Facts().PlayersOwnOutfits && played > 0) {
         const auto& served = level.Play.Score.LevelServed;
         const int32_t total = std::accumulate(served.begin(), served.end(), 0);
         // Held within what a profile keeps, so the next level's time is what the saved

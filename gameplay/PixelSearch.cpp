@@ -4,6 +4,7 @@
 #include "audio/SoundEvents.h"
 #include "foundation/QelLog.h"
 #include "foundation/Text.h"
+#include "gameplay/DayClock.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelFlow.h"
 #include "gameplay/LevelFrame.h"
@@ -34,8 +35,6 @@ constexpr const char* kHintButtonDisabled = "PanelButtonDisabled.png";
 constexpr int32_t kTimeOutDelay = 2000;
 constexpr int32_t kIdleHintMs = 10000;  // the hint label shows after this long without a find
 constexpr int32_t kHintEpisodes = 2;
-constexpr int32_t kAlertWindow = 30000;
-constexpr int32_t kAlertRepeat = 5000;
 const TPoint kAlertPos{638, 45};
 constexpr int32_t kHintTries = 1000;
 constexpr double kGuideScale = 1.5;
@@ -162,22 +161,14 @@ void TickTargets(tLevel& level, TLevelGame& game, TPixelSearch& search, int64_t 
 
 void TickClock(tLevel& level, TLevelGame& game, TPixelSearch& search, int64_t now)
 {
-    TLevelFlow& flow = level.Play.Flow;
-    const int64_t left = level.Times.LevelTime + level.Times.LevelStart - now;
-    level.Times.TimeLeft = static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
-    if (left > 0 && left <= kAlertWindow && flow.AlertAt <= now) {
-        level.Sounds().AddSoundEffect("AlertTime");
-        level.Effects().CreateEffect(TEffectList::Screen, "efTimeEnd.xml", kAlertPos.X, kAlertPos.Y);
-        flow.AlertAt = now + kAlertRepeat;
-    }
+    const bool timeUp = TickDayClock(level, game, now, kAlertPos);
     SetCaption(game.TheWindows(), "WGame_TFPixel_LTimeValue", FormatMinutes(level.Times.TimeLeft));
-    if (left < 1 && level.Times.CompleteAt == 0) {
-        game.TheHost().DeleteScreenEffect("efTimeEnd.xml");
-        if (search.Remaining > 0)
-            LevelFaled(level, game, now);
-        else
-            level.Times.CompleteAt = now + kTimeOutDelay;
-    }
+    if (!timeUp)
+        return;
+    if (search.Remaining > 0)
+        LevelFaled(level, game, now);
+    else
+        level.Times.CompleteAt = now + kTimeOutDelay;
 }
 
 void TickHintButton(TLevelGame& game, TPixelSearch& search, int64_t now)

@@ -54,7 +54,7 @@ void CheckExtraExpert(tLevel& level, TLevelGame& game, int64_t now)
 
 bool CountsForUnlocks(const tLevel& level)
 {
-    return IsStandardLevel(level) && level.LevelIndex > 0 && !level.Demo.Playback;
+    return level.Rules().Facts().PlayersOwnOutfits && level.LevelIndex > 0 && !level.Demo.Playback;
 }
 
 bool AddScore(tLevel& level, TLevelGame& game, int32_t amount, int32_t delay, int64_t now)

@@ -64,8 +64,17 @@ std::vector<int32_t> TypesToMake(const tLevel& level)
     auto list = [](const auto& types) { return std::vector<int32_t>(types.begin(), types.end()); };
     std::vector<int32_t> types;
     if (level.Demo.Playback)
-        types = level.IsPixelLevel() ? list(kDemoPixelTypes) : level.IsBonusLevel() ? list(kDemoBonusTypes)
-                                                                                    : list(kDemoTypes);
+        switch (level.Kind()) {
+        case TDayKind::Belt:
+            types = list(kDemoTypes);
+            break;
+        case TDayKind::BonusBox:
+            types = list(kDemoBonusTypes);
+            break;
+        case TDayKind::PictureSearch:
+            types = list(kDemoPixelTypes);
+            break;
+        }
     else
         types = level.LevelFishes;
     // In table order, each once; indices the table does not have are left out.
@@ -115,7 +124,7 @@ void TSurfPictureMaker::MakePiece(const tLevel& level, int32_t t, const TFishkaT
     surfaces_.DeleteSurface(halo);
     if (!LoadAdjusted(type.FileName + "_" + digits + ".png", piece, type))
         return;
-    if (level.IsPixelLevel()) {
+    if (level.Rules().Facts().OnSearchPanel) {
         const std::string small = "small" + piece;
         surfaces_.DeleteSurface(small);
         int32_t w = 0, h = 0;

@@ -130,40 +130,42 @@ void TSurfEngine::DrawWithAlphaChannel(std::string_view source, std::string_view
     x = Bounded(x);
     y = Bounded(y);
     TRect r = Bounded(sourceRect.value_or(TRect{0, 0, src->Width - 1, src->Height - 1}));
-    try {
-        if (!src->HasAlpha()) {
-            std::optional<TRect> exclusive = sourceRect;
-            if (exclusive) {
-                exclusive->Right += 1;
-                exclusive->Bottom += 1;
-                r = *exclusive;
+    QelRethrowAs(
+        [&](const std::string&) {
+            return "Exception Error in TSurfEngine.DrawWithAlphaChannel.  naSource: " + std::string(source) +
+                   " naDest: " + std::string(destination) + " x: " + IntToStr(x) + " y: " + IntToStr(y) +
+                   RectText(r);
+        },
+        [&] {
+            if (!src->HasAlpha()) {
+                std::optional<TRect> exclusive = sourceRect;
+                if (exclusive) {
+                    exclusive->Right += 1;
+                    exclusive->Bottom += 1;
+                    r = *exclusive;
+                }
+                DrawSurface(source, destination, x, y, exclusive);
+                return;
             }
-            DrawSurface(source, destination, x, y, exclusive);
-            return;
-        }
-        TSurface* dst = FindSurface(destination);
-        if (!dst)
-            return;
-        if (x < 0) {
-            r.Left -= x;
-            x = 0;
-        }
-        if (y < 0) {
-            r.Top -= y;
-            y = 0;
-        }
-        if (!sourceRect) {
-            if (int64_t(x) + src->Width - 1 > dst->Width - 1)
-                r.Right -= x + src->Width - dst->Width;
-            if (int64_t(y) + src->Height - 1 > dst->Height - 1)
-                r.Bottom -= y + src->Height - dst->Height;
-        }
-        DrawAlpha(*src, *dst, x, y, opacity, r, color, tint);
-    } catch (...) {
-        throw TQelException("Exception Error in TSurfEngine.DrawWithAlphaChannel.  naSource: " + std::string(source) +
-                            " naDest: " + std::string(destination) + " x: " + IntToStr(x) + " y: " + IntToStr(y) +
-                            RectText(r));
-    }
+            TSurface* dst = FindSurface(destination);
+            if (!dst)
+                return;
+            if (x < 0) {
+                r.Left -= x;
+                x = 0;
+            }
+            if (y < 0) {
+                r.Top -= y;
+                y = 0;
+            }
+            if (!sourceRect) {
+                if (int64_t(x) + src->Width - 1 > dst->Width - 1)
+                    r.Right -= x + src->Width - dst->Width;
+                if (int64_t(y) + src->Height - 1 > dst->Height - 1)
+                    r.Bottom -= y + src->Height - dst->Height;
+            }
+            DrawAlpha(*src, *dst, x, y, opacity, r, color, tint);
+        });
 }
 
 void TSurfEngine::DrawWithAlphaChannelInd(int source, int destination, int x, int y, uint8_t opacity,
@@ -225,71 +227,73 @@ void TSurfEngine::DrawWithAlphaChannelInReal(std::string_view source, std::strin
     int ix = TruncSafe(x);
     int iy = TruncSafe(y);
     TRect r = Bounded(sourceRect.value_or(TRect{0, 0, src->Width - 1, src->Height - 1}));
-    try {
-        if (!src->HasAlpha()) {
-            std::optional<TRect> exclusive = sourceRect;
-            if (exclusive) {
-                exclusive->Right += 1;
-                exclusive->Bottom += 1;
-                r = *exclusive;
+    QelRethrowAs(
+        [&](const std::string&) {
+            return "Exception Error in TSurfEngine.DrawWithAlphaChannelInReal.  naSource: " +
+                   std::string(source) + " naDest: " + std::string(destination) + " x: " + IntToStr(ix) +
+                   " y: " + IntToStr(iy) + RectText(r);
+        },
+        [&] {
+            if (!src->HasAlpha()) {
+                std::optional<TRect> exclusive = sourceRect;
+                if (exclusive) {
+                    exclusive->Right += 1;
+                    exclusive->Bottom += 1;
+                    r = *exclusive;
+                }
+                DrawSurface(source, destination, ix, iy, exclusive);
+                return;
             }
-            DrawSurface(source, destination, ix, iy, exclusive);
-            return;
-        }
-        TSurface* dst = FindSurface(destination);
-        if (!dst)
-            return;
-        if (x < 0) {
-            r.Left -= ix;
-            x = x - ix + 1;
-            ix = 0;
-        }
-        if (y < 0) {
-            r.Top -= iy;
-            y = y - iy + 1;
-            iy = 0;
-        }
-        if (!sourceRect) {
-            if (int64_t(ix) + src->Width - 1 > dst->Width - 1)
-                r.Right -= ix + src->Width - dst->Width;
-            if (int64_t(iy) + src->Height - 1 > dst->Height - 1)
-                r.Bottom -= iy + src->Height - dst->Height;
-        }
-        const double fx = 1 - (x - ix);
-        const double fy = 1 - (y - iy);
-        TBilinearWeights w;
-        w.W00 = TruncSafe((1 - fx) * 255 * (1 - fy));
-        w.W10 = TruncSafe(fx * 255 * (1 - fy));
-        w.W01 = TruncSafe((1 - fx) * 255 * fy);
-        w.W11 = TruncSafe(fx * 255 * fy);
+            TSurface* dst = FindSurface(destination);
+            if (!dst)
+                return;
+            if (x < 0) {
+                r.Left -= ix;
+                x = x - ix + 1;
+                ix = 0;
+            }
+            if (y < 0) {
+                r.Top -= iy;
+                y = y - iy + 1;
+                iy = 0;
+            }
+            if (!sourceRect) {
+                if (int64_t(ix) + src->Width - 1 > dst->Width - 1)
+                    r.Right -= ix + src->Width - dst->Width;
+                if (int64_t(iy) + src->Height - 1 > dst->Height - 1)
+                    r.Bottom -= iy + src->Height - dst->Height;
+            }
+            const double fx = 1 - (x - ix);
+            const double fy = 1 - (y - iy);
+            TBilinearWeights w;
+            w.W00 = TruncSafe((1 - fx) * 255 * (1 - fy));
+            w.W10 = TruncSafe(fx * 255 * (1 - fy));
+            w.W01 = TruncSafe((1 - fx) * 255 * fy);
+            w.W11 = TruncSafe(fx * 255 * fy);
 
-        // Rows top .. bottom - 1 and columns left .. right - 1 are drawn; the last row and
-        // column of the rectangle only serve as neighbours.
-        TRect c = r;
-        int cx = ix, cy = iy;
-        if (!ClipInclusive(c, cx, cy, *src, dst->Width, dst->Height, 1))
-            return;
-        if (!src->HasPixels() || !dst->HasPixels())
-            return;
-        const int count = c.Right - c.Left;
-        if (format_.BitCount == 32) {
-            for (int j = c.Top; j < c.Bottom; ++j)
-                kernels_->Real32(Row32(*dst, cy + j - c.Top, cx), Row32(*src, j, c.Left), Row32(*src, j + 1, c.Left),
-                                 src->AlphaRow(j) + c.Left, src->AlphaRow(j + 1) + c.Left, count, w, opacity, tint,
-                                 color);
-        } else if (format_.BitCount == 16) {
-            const TBlendKernels& k = format_.Is565() ? *kernels_ : ScalarKernels();
-            const uint16_t color16 = ColorTo16(color, format_);
-            for (int j = c.Top; j < c.Bottom; ++j)
-                k.Real16(Row16(*dst, cy + j - c.Top, cx), Row16(*src, j, c.Left), Row16(*src, j + 1, c.Left),
-                         src->AlphaRow(j) + c.Left, src->AlphaRow(j + 1) + c.Left, count, w, opacity, tint, color16,
-                         format_);
-        }
-    } catch (...) {
-        throw TQelException("Exception Error in TSurfEngine.DrawWithAlphaChannelInReal.  naSource: " +
-                            std::string(source) + " naDest: " + std::string(destination) + " x: " + IntToStr(ix) +
-                            " y: " + IntToStr(iy) + RectText(r));
-    }
+            // Rows top .. bottom - 1 and columns left .. right - 1 are drawn; the last row and
+            // column of the rectangle only serve as neighbours.
+            TRect c = r;
+            int cx = ix, cy = iy;
+            if (!ClipInclusive(c, cx, cy, *src, dst->Width, dst->Height, 1))
+                return;
+            if (!src->HasPixels() || !dst->HasPixels())
+                return;
+            const int count = c.Right - c.Left;
+            if (format_.BitCount == 32) {
+                for (int j = c.Top; j < c.Bottom; ++j)
+                    kernels_->Real32(Row32(*dst, cy + j - c.Top, cx), Row32(*src, j, c.Left), Row32(*src, j + 1, c.Left),
+                                     src->AlphaRow(j) + c.Left, src->AlphaRow(j + 1) + c.Left, count, w, opacity, tint,
+                                     color);
+            } else if (format_.BitCount == 16) {
+                const TBlendKernels& k = format_.Is565() ? *kernels_ : ScalarKernels();
+                const uint16_t color16 = ColorTo16(color, format_);
+                for (int j = c.Top; j < c.Bottom; ++j)
+                    k.Real16(Row16(*dst, cy + j - c.Top, cx), Row16(*src, j, c.Left), Row16(*src, j + 1, c.Left),
+                             src->AlphaRow(j) + c.Left, src->AlphaRow(j + 1) + c.Left, count, w, opacity, tint, color16,
+                             format_);
+            }
+        });
 }
 
 // ---- Rectangles --------------------------------------------------------------------------

@@ -217,7 +217,8 @@ void TSurfEngine::ReloadFromSource(const TDataSource& data, const fs::path& appF
                                    const std::string& source)
 {
     const std::string type = Ending(source);
-    try {
+    // One damaged picture must not keep the others from coming back.
+    LogAndCarryOn(log_, "Error LoadSurfFromFile " + source, [&] {
         if (type == "PNG") {
             if (data.IsArchive())
                 LoadPngFromFileFolder(data, name, source);
@@ -231,10 +232,7 @@ void TSurfEngine::ReloadFromSource(const TDataSource& data, const fs::path& appF
             else
                 LoadJpgFromFile(name, appFolder / source);
         }
-    } catch (const EImageError&) {
-        // One damaged picture must not keep the others from coming back.
-        Log("Error LoadSurfFromFile " + source);
-    }
+    });
 }
 
 void TSurfEngine::ReinitSurfaces(const TDataSource& data, const fs::path& appFolder, std::string_view priorityList,

@@ -61,13 +61,12 @@ void TSurfEngine::LoadAllShadersFromFolder(const TDataSource* archive)
 {
     if (!archive || !archive->IsArchive())
         return;
-    try {
-        for (const std::string& name : archive->Names())
-            if (name.starts_with("Shader") && name.size() >= 4 && name.ends_with(".png"))
-                LoadShader(*archive, name);
-    } catch (...) {
-        throw std::runtime_error("Exception error in TSurfEngine.LoadAllShadersFromFolder");
-    }
+    QelRethrowAs([](const std::string&) { return std::string("Exception error in TSurfEngine.LoadAllShadersFromFolder"); },
+                 [&] {
+                     for (const std::string& name : archive->Names())
+                         if (name.starts_with("Shader") && name.size() >= 4 && name.ends_with(".png"))
+                             LoadShader(*archive, name);
+                 });
 }
 
 int TSurfEngine::IndexOfShader(std::string_view name) const

@@ -285,16 +285,7 @@ void TQelEdit::KeyPress(char16_t& ch)
         Invalidate();
         return;
     }
-    switch (ch) {
-    case kCtrlA: SelectAll(); break;
-    case kCtrlC: CopySelection(); break;
-    case kCtrlV:
-        DeleteSelection();
-        PasteText();
-        break;
-    case kCtrlX: CutSelection(); break;
-    default: break;
-    }
+    ClipboardKey(ch);
     Invalidate();
 }
 

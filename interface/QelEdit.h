@@ -23,10 +23,10 @@ public:
     void SetForbiddenChars(const std::string& value);
     const std::string& ForbiddenChars() const { return forbiddenChars_; }
     void SelectAll() override;
-    void DeleteSelection();
-    void CopySelection();
-    void CutSelection();
-    void PasteText();
+    void DeleteSelection() override;
+    void CopySelection() override;
+    void CutSelection() override;
+    void PasteText() override;
     // The text as the filter leaves it.
     std::u16string FilterText(std::u16string_view s) const;
     // The selected characters, from the lower end whichever way the selection was made.

@@ -5,18 +5,26 @@
 
 #include "foundation/DataSource.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/QelLog.h"
 #include "foundation/Text.h"
 
 static const std::string kCreatePrefix = "[TQelInterfaceEngine.CreateInterfaceObjects] ";
 
+namespace {
+
+void LogLine(const std::string& line)
+{
+    if (TQelLog* log = EngineLog())
+        log->Add(line);
+}
+
+}  // namespace
+
 void TQelInterfaceEngine::LoadFromFile(const std::filesystem::path& path)
 {
     QelGuard("TQelInterfaceEngine.LoadFromFile", [&] {
-        try {
-            document_.LoadFromFile(path);
-        } catch (const std::runtime_error& e) {
-            throw TQelException("[TQelInterfaceEngine.LoadFromFile] " + std::string(e.what()));
-        }
+        QelRethrowAs([](const std::string& cause) { return "[TQelInterfaceEngine.LoadFromFile] " + cause; },
+                     [&] { document_.LoadFromFile(path); });
         LoadDocument();
     });
 }
@@ -98,79 +106,76 @@ std::optional<TMemoryStream> TQelInterfaceEngine::GetInterfaceStream(const std::
 
 void TQelInterfaceEngine::CreateInterfaceObjects()
 {
-    auto fail = [](const std::string& message) { throw TQelException(kCreatePrefix + message); };
-    try {
-        if (document_.ChildCount() == 0)
-            fail("XML file does not has tags!");
-        TQelXMLTag& root = *document_.GetChild(0);
-        if (root.ChildCount() == 0)
-            return;
-        if (root.Name != "QelInterface")
-            fail("XML file does not has \"QelInterface\" tag!");
-        // By index: default lines append elements to the objects while they are read.
-        for (size_t i = 0; i < root.ChildCount(); ++i) {
-            TQelXMLTag& o = *root.Children[i];
-            if (o.Name != "o")
-                fail("QelInterface XML file contains wrong tag!");
-            if (o.AttributeCount() != 1)
-                fail("Tag <o> has wrong number of attributes!");
-            if (o.Attributes[0]->Name != "c")
-                fail("Tag <o> does not has \"c\" attribute!");
-            if (o.ChildCount() == 0)
-                fail("Tag <o> does not has subtags!");
-            const std::string className = o.Attributes[0]->Value;
-            const bool defaults = className == "TQelDefaults";
-            std::string name, parentName;
-            for (size_t k = 0; k < o.ChildCount(); ++k) {
-                TQelXMLTag& p = *o.Children[k];
-                if (p.Name != "p")
-                    fail("[ClassName:TQelInterfaceEngine] Tag <o> contains wrong subtag!");
-                if (p.AttributeCount() != 1)
-                    fail("[ClassName:TQelInterfaceEngine] Tag <p> has wrong number of attributes!");
-                if (p.Attributes[0]->Name != "n")
-                    fail("[ClassName:TQelInterfaceEngine] Tag <p> does not has \"n\" attribute!");
-                const std::string& n = p.Attributes[0]->Value;
-                if (defaults) {
-                    if (n != "DefLine")
-                        fail("[ClassName:TQelDefaults] Tag <p> has wrong \"n\" attribute value!");
-                    ApplyDefaultLine(root, std::string(p.Text));
-                } else if (n == "Name") {
-                    name = p.Text;
-                } else if (n == "ParentName") {
-                    parentName = p.Text;
-                }
+    // The first structural error is logged and ends the creation; the objects made before it stay.
+    auto fail = [](const std::string& message) { LogLine(kCreatePrefix + message); };
+    if (document_.ChildCount() == 0)
+        return fail("XML file does not has tags!");
+    TQelXMLTag& root = *document_.GetChild(0);
+    if (root.ChildCount() == 0)
+        return;
+    if (root.Name != "QelInterface")
+        return fail("XML file does not has \"QelInterface\" tag!");
+    // By index: default lines append elements to the objects while they are read.
+    for (size_t i = 0; i < root.ChildCount(); ++i) {
+        TQelXMLTag& o = *root.Children[i];
+        if (o.Name != "o")
+            return fail("QelInterface XML file contains wrong tag!");
+        if (o.AttributeCount() != 1)
+            return fail("Tag <o> has wrong number of attributes!");
+        if (o.Attributes[0]->Name != "c")
+            return fail("Tag <o> does not has \"c\" attribute!");
+        if (o.ChildCount() == 0)
+            return fail("Tag <o> does not has subtags!");
+        const std::string className = o.Attributes[0]->Value;
+        const bool defaults = className == "TQelDefaults";
+        std::string name, parentName;
+        for (size_t k = 0; k < o.ChildCount(); ++k) {
+            TQelXMLTag& p = *o.Children[k];
+            if (p.Name != "p")
+                return fail("[ClassName:TQelInterfaceEngine] Tag <o> contains wrong subtag!");
+            if (p.AttributeCount() != 1)
+                return fail("[ClassName:TQelInterfaceEngine] Tag <p> has wrong number of attributes!");
+            if (p.Attributes[0]->Name != "n")
+                return fail("[ClassName:TQelInterfaceEngine] Tag <p> does not has \"n\" attribute!");
+            const std::string& n = p.Attributes[0]->Value;
+            if (defaults) {
+                if (n != "DefLine")
+                    return fail("[ClassName:TQelDefaults] Tag <p> has wrong \"n\" attribute value!");
+                ApplyDefaultLine(root, std::string(p.Text));
+            } else if (n == "Name") {
+                name = p.Text;
+            } else if (n == "ParentName") {
+                parentName = p.Text;
             }
-            if (defaults)
-                continue;
-            if (name.empty() || parentName.empty())
-                fail("[ClassName:" + className + "] Attribute <n> does not has Name: \"ParentName\" or \"Name\"!");
-            AddObject(name, parentName, className);
         }
-    } catch (const std::exception&) {
-        // The chain is in the engine log; the objects made before the error stay.
+        if (defaults)
+            continue;
+        if (name.empty() || parentName.empty())
+            return fail("[ClassName:" + className + "] Attribute <n> does not has Name: \"ParentName\" or \"Name\"!");
+        try {
+            AddObject(name, parentName, className);
+        } catch (const TQelException&) {
+            return;  // its chain is in the engine log already
+        }
     }
 }
 
 void TQelInterfaceEngine::ApplyDefaultLine(TQelXMLTag& root, const std::string& line)
 {
+    // A line that is not "class;property;value" is left out, with why.
+    const size_t first = line.find(';');
+    const size_t second = first == std::string::npos ? first : line.find(';', first + 1);
+    if (second == std::string::npos)
+        LogLine("[TQelInterfaceEngine.DefLinePars] \";\" not found!");
     std::string className, property, value;
-    bool split = true;
-    try {
-        size_t first = line.find(';');
-        size_t second = first == std::string::npos ? first : line.find(';', first + 1);
-        if (second == std::string::npos)
-            throw TQelException("[TQelInterfaceEngine.DefLinePars] \";\" not found!");
+    if (second != std::string::npos) {
         className = Trim(line.substr(0, first));
         property = Trim(line.substr(first + 1, second - first - 1));
         value = line.substr(second + 1);
-    } catch (const TQelException&) {
-        split = false;
     }
-    try {
-        auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
-        if (!split || hasBreak(className) || hasBreak(property) || hasBreak(value))
-            throw TQelException("[TQelInterfaceEngine.ApplyDefaultLine] DefLine does not have 3 parameters!");
-    } catch (const TQelException&) {
+    auto hasBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+    if (second == std::string::npos || hasBreak(className) || hasBreak(property) || hasBreak(value)) {
+        LogLine("[TQelInterfaceEngine.ApplyDefaultLine] DefLine does not have 3 parameters!");
         return;
     }
     for (size_t i = 0; i < root.ChildCount(); ++i) {
@@ -240,11 +245,8 @@ void TQelInterfaceEngine::SetPropByTag(bool modificator)
 void TQelInterfaceEngine::LoadModificator(const std::filesystem::path& path)
 {
     QelGuard("TQelInterfaceEngine.LoadModificator", [&] {
-        try {
-            document_.LoadFromFile(path);
-        } catch (const std::runtime_error& e) {
-            throw TQelException("[TQelInterfaceEngine.LoadModificator] " + std::string(e.what()));
-        }
+        QelRethrowAs([](const std::string& cause) { return "[TQelInterfaceEngine.LoadModificator] " + cause; },
+                     [&] { document_.LoadFromFile(path); });
         SetPropByTag(true);
     });
 }

@@ -2,6 +2,8 @@
 // through the table of commands.
 #include "interface/QelInterfaceEngine.h"
 
+#include "foundation/QelLog.h"
+
 #include <string_view>
 
 namespace {
@@ -37,8 +39,10 @@ const TCommandRow kCommands[] = {
      }},
     {"ExecMethod",
      [](TQelInterfaceEngine& e, const TQelXMLTag& c) {
-         if (e.HostForm)
-             e.HostForm->Call(c.AttributeValue("Method"), e);
+         // A name no screen answers is a fault of the interface file or of a screen.
+         if (e.HostForm && !e.HostForm->Call(c.AttributeValue("Method"), e))
+             if (TQelLog* log = EngineLog())
+                 log->Add("[TQelInterfaceEngine.ExecMethod] no handler \"" + c.AttributeValue("Method") + "\"");
      }},
     {"SetProp",
      [](TQelInterfaceEngine& e, const TQelXMLTag& c) {
@@ -110,4 +114,6 @@ void TQelInterfaceEngine::RunCommand(const TQelXMLTag& command)
             row.Run(*this, command);
             return;
         }
+    if (TQelLog* log = EngineLog())
+        log->Add("[TQelInterfaceEngine.RunCommand] unknown command \"" + command.Name + "\"");
 }

@@ -25,10 +25,10 @@ public:
     int32_t CursorPosition() const { return cursorPosition_; }
 
     void SelectAll() override;
-    void DeleteSelection();
-    void CopySelection();
-    void CutSelection();
-    void PasteText();
+    void DeleteSelection() override;
+    void CopySelection() override;
+    void CutSelection() override;
+    void PasteText() override;
     // Lays the text out again in MemoLines.
     void WrapLines();
     // Puts the cursor's line, column and pixel place to CursorPosition.

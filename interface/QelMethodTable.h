@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class TQelInterfaceEngine;
 
@@ -32,6 +33,13 @@ public:
         return true;
     }
     size_t Count() const { return methods_.size(); }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, method] : methods_)
+            names.push_back(name);
+        return names;
+    }
 
     // Told of every call, known handler or not (developer traces).
     std::function<void(const std::string& name)> OnCall;

@@ -131,3 +131,24 @@ void TQelTextInput::ToClipboard(const std::u16string& text) const
     if (!text.empty() && HasClipboard())
         InterfaceEngine()->Clipboard->SetText(Utf16ToUtf8(text));
 }
+
+bool TQelTextInput::ClipboardKey(char16_t ch)
+{
+    switch (ch) {
+    case kCtrlA:
+        SelectAll();
+        return true;
+    case kCtrlC:
+        CopySelection();
+        return true;
+    case kCtrlV:
+        DeleteSelection();
+        PasteText();
+        return true;
+    case kCtrlX:
+        CutSelection();
+        return true;
+    default:
+        return false;
+    }
+}

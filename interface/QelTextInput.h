@@ -24,6 +24,11 @@ public:
     // Gaining the focus selects the whole text, losing it clears the selection.
     void SetFocused(bool value) override;
     virtual void SelectAll() = 0;
+    virtual void DeleteSelection() = 0;
+    virtual void CopySelection() = 0;
+    virtual void CutSelection() = 0;
+    // The clipboard's text at the cursor, as much as the input takes.
+    virtual void PasteText() = 0;
 
     void Assign(const TQelObject& source) override;
     std::vector<std::string> GetPictures() const override;
@@ -61,6 +66,10 @@ protected:
     static constexpr char16_t kCtrlC = 3;
     static constexpr char16_t kCtrlV = 22;
     static constexpr char16_t kCtrlX = 24;
+
+    // Ctrl+A, C, V and X as typed: select all, copy, paste over the selection, cut. False
+    // when ch is none of them.
+    bool ClipboardKey(char16_t ch);
 
     // After the font name changed (the memo lays its lines out again).
     virtual void FontChanged() { }

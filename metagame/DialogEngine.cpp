@@ -111,10 +111,12 @@ const std::vector<TDialog::TCommandHandler>& TDialog::Handlers()
     return rows;
 }
 
+std::string TDialog::ErrorHead(const std::string& routine) const { return "Error " + routine + ": " + fileName_; }
+
 void TDialog::LogError(const std::string& routine, const std::string& detail) const
 {
     if (log_)
-        log_->WriteLog("Error " + routine + ": " + fileName_ + ": " + detail);
+        log_->WriteLog(ErrorHead(routine) + ": " + detail);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -202,15 +204,16 @@ void TDialog::TickDialog(int64_t now)
 void TDialog::ExecuteDialogLine(size_t index, int64_t now)
 {
     const TDialogList& line = script_.Lines[index];
-    try {
-        for (const TCommandHandler& h : Handlers())
-            if (h.Kind == line.Kind) {
-                (this->*h.Run)(line, now);
-                break;
-            }
-    } catch (const std::exception& e) {
-        LogError("ExecuteDialogLine", "line " + std::to_string(index + 1) + " (" + line.Command + "): " + e.what());
-    }
+    const std::string where = "line " + std::to_string(index + 1) + " (" + line.Command + ")";
+    for (const TCommandHandler& h : Handlers())
+        if (h.Kind == line.Kind) {
+            LogAndCarryOn(log_, ErrorHead("ExecuteDialogLine") + ": " + where, [&] { (this->*h.Run)(line, now); });
+            return;
+        }
+    // Pauses and the other commands without an action of their own only take their place
+    // in the timing; an element that is no command at all is a fault of the script.
+    if (line.Kind == TDialogCommand::None)
+        LogError("ExecuteDialogLine", where + ": unknown command");
 }
 
 void TDialog::ShiftDialogTime(int64_t amount)
@@ -572,24 +575,24 @@ bool TDialog::DialogMouseDown(TQelMouseButton button, int32_t x, int32_t y)
     if (!started_ || ended_)
         return false;
     bool hit = false;
-    try {
+    LogAndCarryOn(log_, ErrorHead("DialogMouseDown"), [&] {
         const int64_t now = clock_.NowMs();
         for (const TDialogObject& o : objects_) {
             if (o.Kind != TDialogObjectKind::ButtonArea || !o.Rect.Contains(x, y))
                 continue;
             if (IsSkipButton(o.ID)) {
                 Skip(now);
-                return false;
+                return;
             }
             hit = true;
             break;
         }
         const int32_t p = PassablePause();
         if (p < 0)
-            return hit;
+            return;
         const TDialogList& pause = script_.Lines[static_cast<size_t>(p)];
         if (!(pause.Mouse & MouseBit(button)))
-            return hit;
+            return;
         if (pause.SelectOnFish < 0) {
             if (!pause.MouseDownRect || pause.MouseDownRect->Contains(x, y))
                 PassPause(p, now);
@@ -597,9 +600,7 @@ bool TDialog::DialogMouseDown(TQelMouseButton button, int32_t x, int32_t y)
             level_.TutorialPress(x, y);
             PassPause(p, now);
         }
-    } catch (const std::exception& e) {
-        LogError("DialogMouseDown", e.what());
-    }
+    });
     return hit;
 }
 
@@ -607,14 +608,12 @@ void TDialog::DialogKeyDown(int32_t key)
 {
     if (!started_ || ended_)
         return;
-    try {
+    LogAndCarryOn(log_, ErrorHead("DialogKeyDown"), [&] {
         const int32_t p = PassablePause();
         if (p < 0)
             return;
         const TDialogList& pause = script_.Lines[static_cast<size_t>(p)];
         if (pause.SelectOnFish < 0 && std::find(pause.KeyDown.begin(), pause.KeyDown.end(), key) != pause.KeyDown.end())
             PassPause(p, clock_.NowMs());
-    } catch (const std::exception& e) {
-        LogError("DialogKeyDown", e.what());
-    }
+    });
 }

@@ -154,6 +154,8 @@ private:
     bool WidgetExists(const std::string& name) const;
     int32_t WidgetInt(const std::string& name, const std::string& property) const;
     void SetWidget(const std::string& name, const std::string& property, const std::string& value);
+    // "Error <routine>: <dialog file>", the head of the dialog's log lines.
+    std::string ErrorHead(const std::string& routine) const;
     void LogError(const std::string& routine, const std::string& detail) const;
 
     const IClock& clock_;

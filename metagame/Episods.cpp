@@ -5,7 +5,7 @@
 #include "foundation/QelLog.h"
 #include "foundation/QelParser.h"
 #include "foundation/Text.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 #include "metagame/WidgetAccess.h"
 
@@ -215,10 +215,8 @@ bool TEpisods::LoadEpisodsText(std::string_view text, const IGameTables& tables,
     } else {
         for (size_t e = 0; e < list->Children.size(); ++e) {
             Items.emplace_back();
-            try {
-                ReadEpisod(*list->Children[e], Items.back(), e, tables, shop);
-            } catch (const std::exception& ex) {
-                log.WriteLog(std::string("Error LoadEpisods: ") + ex.what());
+            if (!LogAndCarryOn(log, "Error LoadEpisods",
+                               [&] { ReadEpisod(*list->Children[e], Items.back(), e, tables, shop); })) {
                 ok = false;
                 break;
             }

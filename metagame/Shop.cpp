@@ -89,7 +89,7 @@ bool TShop::LoadShopText(std::string_view text, TGameLog& log)
         for (size_t i = 0; i < upgrades->Children.size(); ++i) {
             const TQelXMLTag& entry = *upgrades->Children[i];
             TShopUpgrade upgrade;
-            try {
+            const bool read = LogAndCarryOn(log, "Error LoadShop", [&] {
                 upgrade.ID = entry.AttributeValue("ID");
                 upgrade.FileName = entry.AttributeValue("FileName");
                 upgrade.Cost = IntAttr(entry, "Cost");
@@ -104,10 +104,9 @@ bool TShop::LoadShopText(std::string_view text, TGameLog& log)
                 upgrade.ComboCount = combo.X;
                 upgrade.ComboKind = combo.Y;
                 upgrade.WinGame = StrictFlag(entry, "WinGame", i);
-            } catch (const std::exception& ex) {
-                log.WriteLog(std::string("Error LoadShop: ") + ex.what());
+            });
+            if (!read)
                 return false;
-            }
             Upgrades.push_back(std::move(upgrade));
         }
     return true;

@@ -2,7 +2,7 @@
 #include "metagame/ShopRules.h"
 
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 
 #include <algorithm>

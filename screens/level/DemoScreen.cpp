@@ -47,6 +47,19 @@ TScreenMode DemoMode(TDemoKind kind) { return RowOf(kind).Mode; }
 const char* DemoFileOf(TDemoKind kind) { return RowOf(kind).File; }
 const char* DemoLevelOf(TDemoKind kind) { return RowOf(kind).Level; }
 
+TDemoKind DemoKindOf(TDayKind kind)
+{
+    switch (kind) {
+    case TDayKind::BonusBox:
+        return TDemoKind::Bonus;
+    case TDayKind::PictureSearch:
+        return TDemoKind::Pixel;
+    case TDayKind::Belt:
+        break;
+    }
+    return TDemoKind::Standard;
+}
+
 std::optional<std::vector<std::string>> CheckDemo(const std::vector<std::string>& lines, const std::string& level,
                                                   std::string& why)
 {

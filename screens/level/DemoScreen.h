@@ -27,6 +27,8 @@ enum class TDemoKind { Standard, Bonus, Pixel };
 // The mode a demo of that kind plays in, its recording and its level file.
 TScreenMode DemoMode(TDemoKind kind);
 const char* DemoFileOf(TDemoKind kind);
+// The demo of a kind of day.
+TDemoKind DemoKindOf(TDayKind kind);
 const char* DemoLevelOf(TDemoKind kind);
 
 // The lines of a recording when they can be replayed on the level: a header naming that

@@ -238,14 +238,21 @@ IDayVariant* TStandardLevelScreen::Variant() const
 {
     if (!session_)
         return nullptr;
-    const tLevel& level = session_->Level();
-    return level.IsBonusLevel() ? bonus_ : level.IsPixelLevel() ? pixel_ : nullptr;
+    switch (session_->Rules().Kind()) {
+    case TDayKind::BonusBox:
+        return bonus_;
+    case TDayKind::PictureSearch:
+        return pixel_;
+    case TDayKind::Belt:
+        break;
+    }
+    return nullptr;
 }
 
 TScreenMode TStandardLevelScreen::PlayedMode() const
 {
     if (session_ && Variant())
-        return session_->Level().IsBonusLevel() ? TScreenMode::smBonusLevel : TScreenMode::smPixelLevel;
+        return session_->Rules().Kind() == TDayKind::BonusBox ? TScreenMode::smBonusLevel : TScreenMode::smPixelLevel;
     return TScreenMode::smLevel;
 }
 
@@ -314,7 +321,7 @@ void TStandardLevelScreen::Draw()
         LogAndCarryOn(c_.Log, "Error DrawLevel", [&] { DrawLevelLayers(); });
     // Under the windows: the unlocked item's window may come over the shopkeeper. The
     // picture day's panel labels stand where she does: there she comes over them instead.
-    if (!session_->Level().IsPixelLevel())
+    if (!session_->Rules().Facts().OnSearchPanel)
         resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
 }
 
@@ -325,7 +332,7 @@ void TStandardLevelScreen::DrawOverInterface()
     // A bonus day's register stays on its panel under the results too.
     if (IDayVariant* variant = Variant())
         variant->DrawOverPanel(*session_);
-    if (session_->Level().IsPixelLevel())
+    if (session_->Rules().Facts().OnSearchPanel)
         resultCharacter_.Draw(c_.Surfaces, c_.Grid, kFrame);
     // A standard day's clock stays on its panel under the results (it lies clear of every
     // window the day's end opens); the other days' clocks sit where their windows come.
@@ -417,7 +424,7 @@ void TStandardLevelScreen::OpenMenu()
     c_.Switch.Call(LevelScreenMode(screen_));
     c_.Interface.SetObjectProperty("WGame_TFPixel_BMenu", "Enabled", "False");
     c_.Interface.SetObjectProperty("WGame_TFPixel_BHint", "Enabled", "False");
-    c_.Interface.ShowModal(session_->Level().IsBonusLevel() ? "WGameMenuBonus" : "WGameMenu");
+    c_.Interface.ShowModal(session_->Rules().Facts().MenuWindow);
     if (IDayVariant* variant = Variant())
         variant->MenuOpened(*session_);
 }
@@ -502,13 +509,14 @@ void TStandardLevelScreen::ShowHintBeforeLevel()
     session_->Pause();
     c_.Interface.SetObjectProperty("WGame_BMenu", "Enabled", "False");
     const tLevel& level = session_->Level();
-    if (level.IsBonusLevel()) {
+    const char* hint = session_->Rules().Facts().HintWindow;
+    if (session_->Rules().Kind() == TDayKind::BonusBox) {
         c_.Interface.SetObjectProperty("WHintBeforeBonusLevel_LTimeCount", "Caption",
                                        FormatMinutes(level.Times.LevelTime));
         c_.Interface.SetObjectProperty("WHintBeforeBonusLevel_LCountCount", "Caption",
                                        IntToStr(level.Play.Flow.CompleteNeed));
     }
-    c_.Interface.ShowModal(level.IsBonusLevel() ? "WHintBeforeBonusLevel" : "WHintBeforeLevel");
+    c_.Interface.ShowModal(hint);
 }
 
 void TStandardLevelScreen::WHintBeforeLevel_BOk_MouseUp()

@@ -333,7 +333,7 @@ TEST(DisplaySetUp, FallsBackToSixteenBitsThenEndsTheProgram)
         engine->FormActivate();
         EXPECT_TRUE(engine->Terminated());
         EXPECT_EQ(engine->ExitCode(), 1);
-        EXPECT_NE(rig.UserFile("Glimmora.log").find("} Error in init DirectX mode FullScreen=0\r\n"), std::string::npos);
+        EXPECT_NE(rig.UserFile("Glimmora.log").find("} Error in init display mode FullScreen=0\r\n"), std::string::npos);
         engine->AppIdle();
         EXPECT_EQ(rig.Display.Memory.Presents, 0);
     }

@@ -462,6 +462,10 @@ TEST(Continue, ASavedGameOffersItsDayAndANewGameStartsAgainKeepingTheProfile)
 
 // ---- A whole journey, as a player plays it ----------------------------------------------------
 
+// The second day starts near frame 6,300 with seed 4; the run ends soon after it instead of
+// playing that day through.
+constexpr int kJourneyFrames = 7000;
+
 std::string RunJourney(const fs::path& folder)
 {
     const fs::path script = folder / "script.txt";
@@ -477,7 +481,8 @@ std::string RunJourney(const fs::path& folder)
     }
     const fs::path trace = folder / "trace.txt";
     const std::string command = std::string("'") + GLIMMORA_PROGRAM +
-                                "' --headless --uncapped --fixed-step 16 --seed 4 --frames 16000 --bot greedy"
+                                "' --headless --uncapped --fixed-step 16 --seed 4 --frames " + std::to_string(kJourneyFrames) +
+                                " --bot greedy"
                                 " --user-dir '" + (folder / "user").string() + "' --trace '" + trace.string() +
                                 "' --input '" + script.string() + "' > '" + (folder / "out.txt").string() + "' 2>&1";
     const int raw = std::system(command.c_str());

@@ -36,10 +36,12 @@ std::string WithoutDialogs(std::string text)
 
 class EditorSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    // The data folder a developer works in, the archive's files side by side, is unpacked
+    // once for the suite with plain writes (a scratch copy needs no sync to the disk); each
+    // test edits its own copy of it.
+    static void SetUpTestSuite()
     {
-        // The data folder a developer works in: the archive's files side by side.
-        fs::create_directories(data());
+        unpacked_ = new TTempFolder;
         TDataSource archive(std::make_unique<TFileFolder>((kProgramFolder / "game.zxc").string()));
         for (const std::string& name : archive.Names()) {
             auto bytes = archive.Read(name);
@@ -49,8 +51,19 @@ protected:
             // the story would play: the window before the day comes first either way.
             if (name == "Level_1_1.xml")
                 text = WithoutDialogs(text);
-            ASSERT_TRUE(WriteFileAtomic(data() / name, text));
+            unpacked_->Write(name, text);
         }
+    }
+    static void TearDownTestSuite()
+    {
+        delete unpacked_;
+        unpacked_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_NE(unpacked_, nullptr);
+        fs::copy(unpacked_->Path(), data(), fs::copy_options::recursive);
         fs::create_directories(user());
         std::string options = ReadText(kProgramFolder / "options.cfg");
         const size_t debug = options.find("DebugMode=0");
@@ -77,6 +90,7 @@ protected:
     }
 
     TTempFolder scratch;
+    static inline TTempFolder* unpacked_ = nullptr;
 };
 
 // The editor on the first day, once its window is closed: the second customer place 11 pixels right (Ctrl takes

@@ -118,9 +118,9 @@ TEST(DemoFile, WrittenCrLfAndReadBackWhateverTheLineEnds)
 
 TEST(DemoFile, NamesFollowTheKindOfDay)
 {
-    EXPECT_EQ(DemoFileName(false, false), "Demo.dat");
-    EXPECT_EQ(DemoFileName(true, false), "DemoB.dat");
-    EXPECT_EQ(DemoFileName(false, true), "DemoP.dat");
+    EXPECT_EQ(DemoFileName(TDayKind::Belt), "Demo.dat");
+    EXPECT_EQ(DemoFileName(TDayKind::BonusBox), "DemoB.dat");
+    EXPECT_EQ(DemoFileName(TDayKind::PictureSearch), "DemoP.dat");
 }
 
 }  // namespace

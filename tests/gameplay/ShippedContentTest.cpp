@@ -175,7 +175,7 @@ TEST_F(ShippedContentTest, TheFirstShopsStandardLevelsLoadCleanAndFitTheScreen)
             EXPECT_LE(point.Y, 400);
         }
         EXPECT_EQ(level.Scene.LevelState, TLevelState::lsAero);
-        EXPECT_FALSE(level.IsBonusLevel());
+        EXPECT_NE(level.Kind(), TDayKind::BonusBox);
         EXPECT_GE(level.Scene.PersPosition.size(), 3u);
         EXPECT_FALSE(level.LevelFishes.empty());
         for (const std::string& picture : level.LoadedPictures)

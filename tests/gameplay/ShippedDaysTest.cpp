@@ -81,7 +81,7 @@ protected:
 TEST_F(ShippedDaysTest, TheBonusDaysBoxFitsHasAMoveAndEveryPicture)
 {
     auto level = Load("Level_1_Bonus.xml");
-    ASSERT_TRUE(level->IsBonusLevel());
+    ASSERT_EQ(level->Kind(), TDayKind::BonusBox);
     EXPECT_GE(level->LevelFishes.size(), 4u);
     for (int32_t t : level->LevelFishes) {
         ASSERT_TRUE(types.Type(t)->IsBonusStyle()) << t;
@@ -111,7 +111,7 @@ TEST_F(ShippedDaysTest, TheBonusDaysBoxFitsHasAMoveAndEveryPicture)
 TEST_F(ShippedDaysTest, ThePictureDayHidesEnoughPartsForEverySlotAboveThePanel)
 {
     auto level = Load("Level_1_Pixel.xml");
-    ASSERT_TRUE(level->IsPixelLevel());
+    ASSERT_EQ(level->Kind(), TDayKind::PictureSearch);
     ASSERT_EQ(level->LevelFishes.size(), level->CountCompleteFishes.size());
     int32_t slots = 0;
     std::map<std::pair<int32_t, int32_t>, int32_t> parts;  // (type, part): findable pictures

@@ -80,7 +80,10 @@ TEST_F(ScriptRunTest, CommandsAndTheirEffects)
     Run("Jump Far=\"1\";ExecMethod Method=\"Nothing\";PlaySound Sound=\"a.ogg\";");
     EXPECT_EQ(Host.CallsStarting("Sound"), (std::vector<std::string>{"Sound a.ogg 100"}));
     EXPECT_EQ(Engine.Scripts.ChildCount(), 0u);
-    EXPECT_TRUE(Log.empty());
+    // What did nothing says so: the nameless command, the unknown one, the handler no one has.
+    EXPECT_EQ(Log, (std::vector<std::string>{"[TQelInterfaceEngine.RunCommand] unknown command \"\"",
+                                             "[TQelInterfaceEngine.RunCommand] unknown command \"Jump\"",
+                                             "[TQelInterfaceEngine.ExecMethod] no handler \"Nothing\""}));
 }
 
 TEST_F(ScriptRunTest, ButtonCallsItsHandlerWithTheSenderAndSound)

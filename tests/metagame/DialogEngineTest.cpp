@@ -574,8 +574,10 @@ TEST_F(DialogTest, LineThatFailsIsLoggedAndTheNextOneRuns)
     dialog.StartDialog(kStart);
     dialog.TickDialog(kStart + 1);
     EXPECT_EQ(Only("Sound"), V{"Sound after"});
-    ASSERT_EQ(Logs.GameLines.size(), 1u);
-    EXPECT_EQ(Logs.GameLines[0], "Error ExecuteDialogLine: S.xml: line 2 (ChangeInterfaceObject): bad value");
+    // The element that is no command is named too, and the line after it still runs.
+    EXPECT_EQ(Logs.GameLines, (std::vector<std::string>{
+                                  "Error ExecuteDialogLine: S.xml: line 1 (Begin): unknown command",
+                                  "Error ExecuteDialogLine: S.xml: line 2 (ChangeInterfaceObject): bad value"}));
 }
 
 // ---------------------------------------------------------------------------------------

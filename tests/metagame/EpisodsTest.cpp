@@ -5,7 +5,7 @@
 #include "foundation/DataSource.h"
 #include "foundation/Files.h"
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 
 namespace {

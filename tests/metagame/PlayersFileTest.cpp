@@ -6,7 +6,7 @@
 #include "foundation/Files.h"
 #include "foundation/QelParser.h"
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Player.h"
 #include "metagame/PlayersFile.h"
 #include "metagame/Shop.h"

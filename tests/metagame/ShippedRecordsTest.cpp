@@ -7,7 +7,7 @@
 #include "foundation/QelParser.h"
 #include "foundation/Text.h"
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 
 #include <set>

@@ -3,7 +3,7 @@
 #include "MetagameTestKit.h"
 
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Player.h"
 #include "metagame/Shop.h"
 #include "metagame/ShopCaptions.h"

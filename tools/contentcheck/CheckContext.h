@@ -13,7 +13,7 @@
 #include "gameplay/ManTypes.h"
 #include "graphics/SurfEngine.h"
 #include "metagame/Episods.h"
-#include "metagame/GameTables.h"
+#include "metagame/TableLookups.h"
 #include "metagame/Shop.h"
 #include "text/QelFontEngine.h"
 

@@ -186,7 +186,7 @@ void CheckLevel(const TCheckedFile& file, TCheckReport& report)
             if (!rest.empty())
                 report.Error(file.Name, std::string(list) + ": \"" + rest + "\" lacks its closing \";\" and is not read");
         }
-    if (!level.IsBonusLevel() && !level.IsPixelLevel() && level.Lentas.empty())
+    if (level.Kind() == TDayKind::Belt && level.Lentas.empty())
         report.Error(file.Name, "a standard level without belts");
 
     for (const std::string& name : level.LoadedPictures)

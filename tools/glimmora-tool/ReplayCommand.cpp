@@ -80,7 +80,15 @@ struct TReplayWorld {
 
 std::string KindOf(const tLevel& level)
 {
-    return level.IsBonusLevel() ? "bonus" : level.IsPixelLevel() ? "pixel" : "standard";
+    switch (level.Kind()) {
+    case TDayKind::BonusBox:
+        return "bonus";
+    case TDayKind::PictureSearch:
+        return "pixel";
+    case TDayKind::Belt:
+        break;
+    }
+    return "standard";
 }
 
 std::string LevelFileOf(const std::vector<std::string>& lines)

@@ -290,11 +290,11 @@ void TraceLevel(const TLevelSession& day, int64_t now)
     const tLevel& level = day.Level();
     std::cerr << "  t=" << (now - level.Times.LevelStart) / 1000 << "s left=" << level.Times.TimeLeft / 1000
               << "s score=" << level.Play.Score.LevelScore;
-    if (level.IsBonusLevel()) {
+    if (level.Kind() == TDayKind::BonusBox) {
         std::cerr << " collected=" << day.Box().Collected << "\n";
         return;
     }
-    if (level.IsPixelLevel()) {
+    if (level.Kind() == TDayKind::PictureSearch) {
         int32_t found = 0;
         for (const TPixelHeap& heap : day.Pixel().Heaps)
             found += heap.Findable && !heap.Active ? 1 : 0;
