@@ -74,7 +74,9 @@ const std::vector<TOptionRow>& Rows()
          [](TDevOptions& o, const std::string& v) { return (o.Level = EpisodeAndDay(v)).has_value(); }},
         {"--bot", "NAME",
          "the simulator's bot plays every day, with the player's mouse: greedy, random, idle, or the person-like "
-         "player (0.9 s a click, some slips) and relaxed (1.3 s)",
+         "player (0.9 s a click, some slips) and relaxed (1.3 s); without --level it plays the whole game from the "
+         "title: names a new player, answers every window, buys the cheapest outfit it can pay on each catalogue "
+         "visit, plays again a lost day and quits after the game-complete window",
          [](TDevOptions& o, const std::string& v) { return MakeLevelBot(v, 0) != nullptr && (o.Bot = v, true); }},
         {"--help", "", "this text", [](TDevOptions& o, const std::string&) { return o.Help = true; }},
     };

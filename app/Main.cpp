@@ -8,6 +8,7 @@
 #include "app/InputScript.h"
 #include "app/LevelBotPlayer.h"
 #include "app/QelGameEngine.h"
+#include "app/UnattendedPlayer.h"
 #include "foundation/Clock.h"
 #include "foundation/Files.h"
 #include "interface/QelForm.h"
@@ -132,6 +133,12 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
     if (dev.Bot)
         bot = std::make_unique<TLevelBotPlayer>(engine, widgets, MakeLevelBot(*dev.Bot, setup.Seed),
                                                 [&router](const TInputEvent& event) { router.OnInput(event); });
+    // A bot started from the title plays the whole game, the windows between the days too.
+    std::unique_ptr<TUnattendedPlayer> unattended;
+    if (dev.Bot && !dev.Level)
+        unattended = std::make_unique<TUnattendedPlayer>(
+            engine, widgets, clock, WindowPaceOf(FindPersonProfile(*dev.Bot)), UnattendedName(*dev.Bot),
+            [&router](const TInputEvent& event) { router.OnInput(event); });
     TFramePacer pacer;
     int status = kExitOk;
 
@@ -163,6 +170,8 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
             router.OnInput(event);
         if (bot)
             router.Guard([&] { bot->Frame(); });
+        if (unattended)
+            router.Guard([&] { unattended->Frame(); });
         engine.AppIdle();
         ++frame;
         if (dev.FixedStepMs)

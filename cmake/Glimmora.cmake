@@ -55,6 +55,22 @@ function(glim_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
+# glim_fuzz_target(<name> SOURCES <files...> [DEPS <targets...>])
+# With GLIM_FUZZ a libFuzzer target of `fuzzers`; otherwise <name>_replay, which hands every
+# input kept in fuzz/corpus/<name>/ to the target once, run by the test <name>_seeds.
+function(glim_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(GLIM_FUZZ)
+    glim_fuzzer(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    add_dependencies(fuzzers ${name})
+  else()
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    add_test(NAME ${name}_seeds COMMAND ${name}_replay ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  endif()
+endfunction()
+
 # glim_fuzzer(<name> SOURCES <files...> [DEPS <targets...>])
 function(glim_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

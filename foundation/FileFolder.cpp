@@ -1,6 +1,7 @@
 // The resource archive.
 #include "foundation/FileFolder.h"
 
+#include "foundation/ArchiveCheck.h"
 #include "foundation/Files.h"
 #include "foundation/Text.h"
 
@@ -10,6 +11,7 @@
 #include <memory>
 #include <system_error>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -111,6 +113,30 @@ void TFileFolder::CheckEntries() const
             throw EFileFolderError("Cannot open FileFolder (entry \"" + entry.FileName() + "\" ends at byte " +
                                    std::to_string(end) + " of a file of " + std::to_string(fileSize) + " bytes)");
     }
+    // The directory's fourth word holds each entry's check (see ArchiveCheck.h): every
+    // checked entry is read once and compared.
+    File f = OpenForReading(path_);
+    std::vector<uint8_t> bytes;
+    for (const TDirEntry& entry : dir_) {
+        if (entry.Reserved == 0)
+            continue;
+        bytes.resize(static_cast<size_t>(entry.Size));
+        const int64_t start = static_cast<int64_t>(dataBase_) + entry.Offset;
+        if (std::fseek(f.get(), static_cast<long>(start), SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, bytes.size(), f.get()) < bytes.size())
+            throw EFileFolderError("Cannot open FileFolder (entry \"" + entry.FileName() + "\" cannot be read)");
+        if (EntryCheck(bytes) != entry.Reserved)
+            throw EFileFolderError("Cannot open FileFolder (entry \"" + entry.FileName() +
+                                   "\" is damaged: its bytes do not match their check)");
+    }
+}
+
+int32_t EntryCheck(std::span<const uint8_t> bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes at most 4 GB a call; an entry is below 2 GB.
+    crc = crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
+    return static_cast<int32_t>(static_cast<uint32_t>(crc));
 }
 
 int TFileFolder::FindFile(std::string_view name) const
@@ -199,7 +225,7 @@ void WriteFileFolder(const std::filesystem::path& path, const std::vector<TArchi
         out.insert(out.end(), TFileFolder::kMaxNameLength - entry.Name.size(), 0);
         PutI32(out, static_cast<int32_t>(offset));
         PutI32(out, static_cast<int32_t>(entry.Bytes.size()));
-        PutI32(out, 0);
+        PutI32(out, EntryCheck(entry.Bytes));
         offset += static_cast<int64_t>(entry.Bytes.size());
     }
     for (const TArchiveEntry& entry : entries)

@@ -24,7 +24,7 @@ struct TDirEntry {
     std::array<uint8_t, 36> Name{};  // length byte, then up to 35 name bytes
     int32_t Offset = 0;             // from the start of the data area
     int32_t Size = 0;
-    int32_t Reserved = 0;
+    int32_t Reserved = 0;           // the entry's check (ArchiveCheck.h); 0: none
 
     std::string FileName() const;
 };
@@ -42,8 +42,10 @@ public:
     explicit TFileFolder(std::filesystem::path path);
 
     // Throws EFileFolderError naming the first entry whose bytes do not lie inside the
-    // file: a truncated or damaged archive. Opening alone does not look, since such an
-    // archive still serves its whole entries; a game that needs all of its data asks.
+    // file, or whose bytes no longer match the check stored in its fourth word (see
+    // ArchiveCheck.h): a truncated or damaged archive. Opening alone does not look, since
+    // such an archive still serves its whole entries; a game that needs all of its data
+    // asks.
     void CheckEntries() const;
 
     // Index of the first entry whose name equals name ignoring ASCII case, or -1.

@@ -39,9 +39,20 @@ bool SaveRecordedDemo(const tLevel& level, const std::filesystem::path& programF
     return true;
 }
 
-TDemoReplay::TDemoReplay(TLevelSession& day, std::vector<std::string> lines)
-    : day_(day), cursor_(std::move(lines))
+TDemoReplay::TDemoReplay(TLevelSession& day, std::vector<std::string> lines, bool* badLineTold)
+    : day_(day), cursor_(std::move(lines)), told_(badLineTold ? badLineTold : &ownTold_)
 {
+}
+
+void TDemoReplay::PassOver(const std::string& why)
+{
+    ++skipped_;
+    // A demo plays under its page for as long as the page is open: a line per bad event
+    // and loop would fill the log.
+    if (*told_)
+        return;
+    *told_ = true;
+    day_.Level().WriteLog("Error PlayGameDemo: " + why + "; this and any other such line is passed over");
 }
 
 void TDemoReplay::Restart() { cursor_.Restart(day_.Now()); }
@@ -70,9 +81,8 @@ void TDemoReplay::Apply(const TDemoEvent& event)
     case TDemoEventKind::AddFishes: {
         const TFishkaType* type = level.Types().Type(event.Type);
         if (!type || event.Part < 1 || event.Part > type->PieceCount) {
-            ++skipped_;
-            level.WriteLog("Error PlayGameDemo: AddFishes FT=" + std::to_string(event.Type) +
-                           " H=" + std::to_string(event.Part) + " is not a piece of this level");
+            PassOver("AddFishes FT=" + std::to_string(event.Type) + " H=" + std::to_string(event.Part) +
+                     " is not a piece of this level");
             return;
         }
         AddFishes(level, day_.Now(), event.Type, event.Part);
@@ -82,10 +92,8 @@ void TDemoReplay::Apply(const TDemoEvent& event)
         TBoxCell* cell = day_.Box().Cell({event.X, event.Y});
         const TFishkaType* type = level.Types().Type(event.Type);
         if (!cell || !type) {
-            ++skipped_;
-            level.WriteLog("Error PlayGameDemo: PutFishes x=" + std::to_string(event.X) + " y=" +
-                           std::to_string(event.Y) + " FT=" + std::to_string(event.Type) +
-                           " is outside this level's box");
+            PassOver("PutFishes x=" + std::to_string(event.X) + " y=" + std::to_string(event.Y) +
+                     " FT=" + std::to_string(event.Type) + " is outside this level's box");
             return;
         }
         cell->TypeIndex = event.Type;

@@ -30,8 +30,10 @@ bool SaveRecordedDemo(const tLevel& level, const std::filesystem::path& programF
 class TDemoReplay {
 public:
     // The day must be loaded with its demo flag set (its belt then takes pieces from the
-    // demo only).
-    TDemoReplay(TLevelSession& day, std::vector<std::string> lines);
+    // demo only). A demo that loops is replayed afresh each time round: badLineTold, kept
+    // by its owner across the loops, lets only the first line that does not fit be logged
+    // (none given: the first of this replay).
+    TDemoReplay(TLevelSession& day, std::vector<std::string> lines, bool* badLineTold = nullptr);
 
     // Starts the replay from its first line at the day's time.
     void Restart();
@@ -47,11 +49,14 @@ public:
 
 private:
     void Apply(const TDemoEvent& event);
+    void PassOver(const std::string& why);
 
     TLevelSession& day_;
     TDemoCursor cursor_;
     TPoint mouse_{};
     int32_t skipped_ = 0;
+    bool ownTold_ = false;
+    bool* told_;
 };
 
 // A fingerprint of the day as it stands: score, clocks, belt, customers, box and search.

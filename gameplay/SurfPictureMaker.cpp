@@ -86,14 +86,16 @@ std::vector<int32_t> TypesToMake(const tLevel& level)
 
 }  // namespace
 
-TSurfPictureMaker::TSurfPictureMaker(TSurfEngine& surfaces, const TDataSource& data, TQelFontEngine* fonts)
-    : surfaces_(surfaces), data_(data), fonts_(fonts)
+TSurfPictureMaker::TSurfPictureMaker(TSurfEngine& surfaces, const TDataSource& data, TQelFontEngine* fonts,
+                                     bool releasesOlderTypes)
+    : surfaces_(surfaces), data_(data), fonts_(fonts), releasesOlderTypes_(releasesOlderTypes)
 {
 }
 
 bool TSurfPictureMaker::LoadAdjusted(const std::string& file, const std::string& name, const TFishkaType& type)
 {
     surfaces_.DeleteSurface(name);
+    making_.insert(name);
     if (!surfaces_.LoadSurfFromFileOrFileFolder(data_, file, name))
         return false;
     const TFishColor& color = type.Colors[0];
@@ -127,6 +129,7 @@ void TSurfPictureMaker::MakePiece(const tLevel& level, int32_t t, const TFishkaT
     if (level.Rules().Facts().OnSearchPanel) {
         const std::string small = "small" + piece;
         surfaces_.DeleteSurface(small);
+        making_.insert(small);
         int32_t w = 0, h = 0;
         surfaces_.GetSurfaceSize(piece, w, h);
         if (surfaces_.NewSurface(small, w, h)) {
@@ -135,6 +138,7 @@ void TSurfPictureMaker::MakePiece(const tLevel& level, int32_t t, const TFishkaT
                                     true);
         }
     }
+    making_.insert(halo);
     MakeHalo(piece, halo);
 }
 
@@ -184,11 +188,18 @@ void TSurfPictureMaker::MakeColorFishesSurfaces(tLevel& level)
         MakeHalo(kPlusOne, kPlusOneHalo);
     });
     // One type that fails leaves the others their pictures.
+    making_.clear();
     for (int32_t t : TypesToMake(level)) {
         LogAndCarryOn(level.Links.Log, "Exception error in TQelGameEngine.MakeColorFishesSurfaces!", [&] {
             MakeType(level, t, *level.Types().Type(t));
         });
     }
+    if (releasesOlderTypes_)
+        for (const std::string& name : made_)
+            if (!making_.count(name))
+                surfaces_.DeleteSurface(name);
+    made_ = std::move(making_);
+    making_.clear();
 }
 
 void TSurfPictureMaker::MakeBonusMoneyPicture(const std::string& text)

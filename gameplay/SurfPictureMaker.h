@@ -6,6 +6,7 @@
 #include "gameplay/LevelServices.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 class TDataSource;
@@ -15,8 +16,13 @@ struct TFishkaType;
 
 class TSurfPictureMaker final : public ILevelPictureMaker {
 public:
-    // fonts may be missing (no money tag is written then).
-    TSurfPictureMaker(TSurfEngine& surfaces, const TDataSource& data, TQelFontEngine* fonts);
+    // fonts may be missing (no money tag is written then). A maker that releases older
+    // types frees, each time it makes a level's pieces, the pictures it made for types
+    // this level does not have: a whole game passes through some hundred types at about
+    // 0.8 MB each. Only the played days' maker does; a demo over a paused day must not
+    // take the day's pictures away.
+    TSurfPictureMaker(TSurfEngine& surfaces, const TDataSource& data, TQelFontEngine* fonts,
+                      bool releasesOlderTypes = false);
 
     void MakeColorFishesSurfaces(tLevel& level) override;
     void MakeBonusMoneyPicture(const std::string& text) override;
@@ -33,4 +39,7 @@ private:
     TSurfEngine& surfaces_;
     const TDataSource& data_;
     TQelFontEngine* fonts_;
+    bool releasesOlderTypes_;
+    std::set<std::string> made_;    // the pieces' pictures made for the last level
+    std::set<std::string> making_;  // and those being made for this one
 };

@@ -59,6 +59,12 @@ void TSurfEngine::Log(const std::string& message) const
 
 int TSurfEngine::AddSurface(std::unique_ptr<TSurface> surface)
 {
+    // A name loaded or made again takes its older record's place: every day loads its
+    // pictures afresh, and records kept unreachable grew the store by megabytes a day.
+    if (const int existing = IndexOfSurface(surface->Name); existing >= 0) {
+        surfaces_[static_cast<size_t>(existing)] = std::move(surface);
+        return existing;
+    }
     const int index = SurfaceCount();
     index_.Put(surface->Name, index);
     surfaces_.push_back(std::move(surface));

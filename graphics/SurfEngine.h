@@ -68,8 +68,9 @@ public:
 
     // ---- Surface store ---------------------------------------------------------------
 
-    // Appends the record and maps its name to it. A name already present is re-pointed
-    // to the new record; the older record stays in the store, unreachable by name.
+    // Appends the record and maps its name to it. A name already present keeps its index:
+    // the new record replaces the older one there, which is freed (a pointer to it held
+    // across the call is left dangling).
     int AddSurface(std::unique_ptr<TSurface> surface);
     // Index by exact name, or -1.
     int IndexOfSurface(std::string_view name) const;

@@ -45,6 +45,33 @@ bool IsWebAddress(std::string_view target)
     return false;
 }
 
+// A mail program asked to open "mailto:...?attach=/home/me/.ssh/id_rsa" may send that
+// file with the mail: every "attach" or "attachment" parameter of a mailto: address goes,
+// whatever its letter case; the other parameters (subject, body) stay in their order.
+std::string WithoutAttachments(const std::string& address)
+{
+    const size_t query = address.find('?');
+    if (!StartsWithNoCase(address, "mailto:") || query == std::string::npos)
+        return address;
+    std::string kept = address.substr(0, query);
+    char separator = '?';
+    size_t start = query + 1;
+    while (start <= address.size()) {
+        size_t end = address.find('&', start);
+        if (end == std::string::npos)
+            end = address.size();
+        const std::string_view parameter = std::string_view(address).substr(start, end - start);
+        const std::string name = AsciiLower(parameter.substr(0, parameter.find('=')));
+        if (!parameter.empty() && name != "attach" && name != "attachment") {
+            kept += separator;
+            kept += parameter;
+            separator = '&';
+        }
+        start = end + 1;
+    }
+    return kept;
+}
+
 bool IsDocumentName(std::string_view name)
 {
     const std::string lower = AsciiLower(name);
@@ -107,7 +134,7 @@ std::optional<std::string> SafeLinkTarget(const TLogoLink& link, const fs::path&
         return std::nullopt;
     };
     if (!link.InProgramFolder)
-        return IsWebAddress(link.Target) ? std::optional<std::string>(link.Target)
+        return IsWebAddress(link.Target) ? std::optional<std::string>(WithoutAttachments(link.Target))
                                          : refuse("only http:, https: and mailto: addresses open");
     if (!IsBareFileName(link.Target))
         return refuse("a document of the program folder is named by its bare name");
@@ -119,7 +146,7 @@ std::optional<std::string> SafeLinkTarget(const TLogoLink& link, const fs::path&
         const std::string address = ShortcutAddress(file);
         if (!IsWebAddress(address))
             return refuse("the shortcut's address is not an http:, https: or mailto: address");
-        return address;
+        return WithoutAttachments(address);
     }
     if (!IsDocumentName(link.Target))
         return refuse("only documents (htm, html, pdf, txt) of the program folder open");

@@ -112,6 +112,7 @@ bool TDemoScreen::Run(TDemoKind kind)
     }
     lines_ = std::move(*lines);
     loops_ = 0;
+    badLineTold_ = false;
     if (!Restart()) {
         Stop();
         c_.Switch.Request(TScreenMode::smInstructions);
@@ -166,7 +167,7 @@ bool TDemoScreen::Restart()
         return false;
     }
     day_->Start();
-    replay_ = std::make_unique<TDemoReplay>(*day_, lines_);
+    replay_ = std::make_unique<TDemoReplay>(*day_, lines_, &badLineTold_);
     replay_->Restart();
     c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, kCursor);
     MakeBackground();

@@ -86,4 +86,5 @@ private:
     std::unique_ptr<TDemoReplay> replay_;
     TRect lastCursor_{};
     int32_t loops_ = 0;
+    bool badLineTold_ = false;  // a line of this demo that does not fit was logged
 };

@@ -98,7 +98,7 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       pictures_(context.Surfaces, context.Data,
                 [this](std::string_view name) { return permanent_.count(std::string(name)) != 0; }),
       effects_(context.Effects, context.Effects.Second),
-      pictureMaker_(context.Surfaces, context.Data, &context.Fonts),
+      pictureMaker_(context.Surfaces, context.Data, &context.Fonts, /*releasesOlderTypes=*/true),
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
       dialogLevel_(context, [this] { return session_.get(); }),
       shopFinished_(context),

@@ -6,6 +6,7 @@
 #include "AppDoubles.h"
 #include "app/GameWidgets.h"
 #include "app/LevelBotPlayer.h"
+#include "app/UnattendedPlayer.h"
 #include "app/QelGameEngine.h"
 #include "interface/QelForm.h"
 #include "graphics/SurfEngine.h"
@@ -71,10 +72,20 @@ public:
                                                         [this](const TInputEvent& event) { Engine->HandleInput(event); });
     }
 
+    // The windows between the days answered as the program's bot from the title does.
+    TUnattendedPlayer& PlayUnattended(const std::string& bot)
+    {
+        unattended_ = std::make_unique<TUnattendedPlayer>(
+            *Engine, *widgets_, rig.Clock, WindowPaceOf(FindPersonProfile(bot)), UnattendedName(bot),
+            [this](const TInputEvent& event) { Engine->HandleInput(event); });
+        return *unattended_;
+    }
     void Frame()
     {
         if (player_)
             player_->Frame();
+        if (unattended_)
+            unattended_->Frame();
         Engine->AppIdle();
         rig.Clock.Advance(kRigStep);
     }
@@ -165,4 +176,5 @@ public:
 private:
     std::unique_ptr<TGameWidgets> widgets_;
     std::unique_ptr<TLevelBotPlayer> player_;
+    std::unique_ptr<TUnattendedPlayer> unattended_;
 };

@@ -213,6 +213,24 @@ TEST(Instructions, ADemoDrawsTheSameFramesWhateverTheGamesSeed)
 
 std::string ShippedDemo() { return TProgramCopy("shipped").Read("Demo.dat"); }
 
+// A demo whose lines do not fit its level loops for as long as its page is open: the log
+// gets one line for it, not one a line and loop.
+TEST(Instructions, ADemoOfBadLinesIsLoggedOnceHoweverOftenItLoops)
+{
+    TProgramCopy program("bad lines");
+    program.Write("Demo.dat", "Episod=0\r\nLevel= 0\r\nFileName=Level_Demo.xml\r\n"
+                              "<AddFishes FT=\"9999\" H=\"1\" time=\"10\" />\r\n"
+                              "<PutFishes x=\"-5\" y=\"-5\" FT=\"9999\" time=\"20\" />\r\n"
+                              "<AddFishes FT=\"73\" H=\"77\" time=\"30\" />\r\n");
+    TTitleRig rig(1, program.Path());
+    rig.Click("WTitle_BInstructions");
+    ASSERT_TRUE(rig.RunUntil([&] { return rig.Demo().Loops() >= 3; }, 600));
+    const auto lines = std::count_if(rig.Log.begin(), rig.Log.end(), [](const std::string& line) {
+        return line.find("Error PlayGameDemo") != std::string::npos;
+    });
+    EXPECT_EQ(lines, 1);
+}
+
 TEST(Instructions, ADamagedOrForeignDemoLeavesItsPageWithoutItAndALogLine)
 {
     const std::string shipped = ShippedDemo();

@@ -407,4 +407,21 @@ TEST(LogoLinks, TheSafetyTestByKindOfTarget)
     EXPECT_EQ(SafeLinkTarget({"good.url", true}, program.Path()), "https://example.org/");
 }
 
+// A mail link opens without any file its address asks the mail program to attach.
+TEST(LogoLinks, MailAddressesLoseTheirAttachments)
+{
+    TTempFolder program;
+    program.Write("mail.url", "[InternetShortcut]\r\nURL=mailto:a@example.org?Attach=/etc/passwd&subject=Hi\r\n");
+    const std::pair<TLogoLink, std::string> cases[] = {
+        {{"mailto:a@example.org?attach=/home/me/.ssh/id_rsa", false}, "mailto:a@example.org"},
+        {{"mailto:a@example.org?subject=Hi&ATTACHMENT=x&body=Yes&attach=y", false},
+         "mailto:a@example.org?subject=Hi&body=Yes"},
+        {{"mailto:a@example.org?subject=attach=no", false}, "mailto:a@example.org?subject=attach=no"},
+        {{"https://example.org/?attach=x", false}, "https://example.org/?attach=x"},
+        {{"mail.url", true}, "mailto:a@example.org?subject=Hi"},
+    };
+    for (const auto& [link, opened] : cases)
+        EXPECT_EQ(SafeLinkTarget(link, program.Path()), opened) << link.Target;
+}
+
 }  // namespace

@@ -162,8 +162,9 @@ TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
     EXPECT_EQ(engine->ExitCode(), 1);
 }
 
-// Not only a missing archive: one that is empty, cut short, damaged or not a file at all
-// ends the program the same way, naming the cause, before anything is read from it.
+// Not only a missing archive: one that is empty, cut short, damaged (in its header or
+// inside an entry's bytes) or not a file at all ends the program the same way, naming the
+// cause, before anything is read from it.
 TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
 {
     TTempFolder source;
@@ -176,11 +177,15 @@ TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
     };
     std::string badLabel = whole;
     std::swap(badLabel[0], badLabel[1]);
+    // Four bits changed inside the interface file's bytes ("<a/>", before "ogg").
+    std::string damagedEntry = whole;
+    damagedEntry[whole.size() - 5] ^= 0x0F;
     const TCase cases[] = {
         {"empty", "", "Cannot open FileFolder (wrong file size)"},
         {"cut in its directory", whole.substr(0, 60), "Cannot open Dir (wrong size)"},
         {"cut in its data", whole.substr(0, whole.size() - 2), "Cannot open FileFolder (entry \"click.ogg\" ends at byte"},
         {"damaged label", badLabel, "Cannot open FileFolder (broked label)"},
+        {"damaged inside an entry", damagedEntry, "entry \"Glimmora.li\" is damaged"},
         {"a folder", "", "not a regular file"},
     };
     for (const TCase& c : cases) {

@@ -1,6 +1,7 @@
 // The resource archive: opening checks, lookup, reading entries, and the writer.
 #include "foundation/DataSource.h"
 #include "foundation/FileFolder.h"
+#include "foundation/ArchiveCheck.h"
 
 #include "tests/common/TempFolder.h"
 
@@ -25,8 +26,8 @@ std::string Header(uint16_t label, uint16_t version, uint16_t count, uint16_t ch
     return h;
 }
 
-// One raw directory entry.
-std::string Entry(std::string_view name, int32_t offset, int32_t size, uint8_t lengthByte = 0)
+// One raw directory entry; check 0 is an archive written without checks.
+std::string Entry(std::string_view name, int32_t offset, int32_t size, uint8_t lengthByte = 0, int32_t check = 0)
 {
     std::string e(48, '\0');
     e[0] = static_cast<char>(lengthByte ? lengthByte : name.size());
@@ -34,6 +35,7 @@ std::string Entry(std::string_view name, int32_t offset, int32_t size, uint8_t l
     for (int i = 0; i < 4; ++i) {
         e[36 + i] = static_cast<char>(static_cast<uint32_t>(offset) >> (8 * i));
         e[40 + i] = static_cast<char>(static_cast<uint32_t>(size) >> (8 * i));
+        e[44 + i] = static_cast<char>(static_cast<uint32_t>(check) >> (8 * i));
     }
     return e;
 }
@@ -159,6 +161,8 @@ TEST(FileFolderCheck, EveryEntryMustLieInsideTheFile)
 {
     TTempFolder folder;
     const std::string whole = Header(0x3039, 0, 2, 0xFFFD) + Entry("a.xml", 0, 3) + Entry("b.ogg", 3, 4) + "abcdefg";
+    const std::string checked = Header(0x3039, 0, 2, 0xFFFD) + Entry("a.xml", 0, 3, 0, EntryCheck(Bytes("abc"))) +
+                                Entry("b.ogg", 3, 4, 0, EntryCheck(Bytes("defg")));
     struct TCase {
         const char* What;
         std::string Bytes;
@@ -171,6 +175,10 @@ TEST(FileFolderCheck, EveryEntryMustLieInsideTheFile)
          "Cannot open FileFolder (entry \"b.ogg\" ends at byte 111 of a file of 109 bytes)"},
         {"no data at all", whole.substr(0, 8 + 2 * 48),
          "Cannot open FileFolder (entry \"a.xml\" ends at byte 107 of a file of 104 bytes)"},
+        {"checked entries whole", checked + "abcdefg", nullptr},
+        {"a byte changed under its check", checked + "abcdeFg",
+         "Cannot open FileFolder (entry \"b.ogg\" is damaged: its bytes do not match their check)"},
+        {"a byte changed in an archive without checks", whole.substr(0, whole.size() - 2) + "Fg", nullptr},
         {"negative size", Header(0x3039, 0, 1, 0xFFFE) + Entry("n.png", 0, -1),
          "Cannot open FileFolder (entry \"n.png\" has a negative offset or size)"},
         {"negative offset", Header(0x3039, 0, 1, 0xFFFE) + Entry("n.png", -56, 4) + "abcd",

@@ -61,20 +61,22 @@ TEST(SurfStore, DeletingTheMiddleSurfaceMovesTheLastIntoItsSlot)
     EXPECT_EQ(h, 0);
 }
 
-TEST(SurfStore, ANameAddedTwiceLeadsToTheNewerRecordEvenAfterDeletes)
+// A picture loaded again (every day loads its own afresh) takes the place of its older
+// record, which is freed: the store does not grow with the days played.
+TEST(SurfStore, ANameAddedAgainReplacesItsRecordInPlace)
 {
     auto e = MakeEngine(32);
     ASSERT_TRUE(e->NewSurface("x", 1, 1));
     ASSERT_TRUE(e->NewSurface("y", 1, 1));
-    ASSERT_TRUE(e->NewSurface("x", 5, 5));  // the first "x" stays, unreachable
-    EXPECT_EQ(e->IndexOfSurface("x"), 2);
-    e->DeleteSurface("y");  // moves the newer "x" into slot 1
-    EXPECT_EQ(e->IndexOfSurface("x"), 1);
+    for (int again = 0; again < 3; ++again)
+        ASSERT_TRUE(e->NewSurface("x", 5, 5));
+    EXPECT_EQ(e->SurfaceCount(), 2);
+    EXPECT_EQ(e->IndexOfSurface("x"), 0) << "indexes held stay valid";
     EXPECT_EQ(e->FindSurface("x")->Width, 5);
+    e->DeleteSurface("y");
     e->DeleteSurface("x");
-    // The hidden older record does not come back under the name.
     EXPECT_EQ(e->IndexOfSurface("x"), -1);
-    EXPECT_EQ(e->SurfaceCount(), 1);
+    EXPECT_EQ(e->SurfaceCount(), 0);
 }
 
 TEST(SurfStore, SurfacesThatCannotExistAreRefused)
