@@ -197,6 +197,8 @@ std::vector<std::string> SimTogether(const std::vector<std::string>& runs)
 struct TShopWins {
     std::vector<int> Standard = std::vector<int>(8, 0);
     bool EveryDay = true;  // bonus and picture days too
+    int PictureDaysWon = 0;
+    std::vector<std::string> QuickPictureDays;  // finished in less than half their time
 };
 
 TShopWins ShopWins(const std::string& output)
@@ -210,6 +212,11 @@ TShopWins ShopWins(const std::string& output)
         const int shop = std::stoi(f["episode"]);
         if (f["day"] == "standard" && won && shop >= 1 && shop <= 8)
             ++wins.Standard[static_cast<size_t>(shop - 1)];
+        if (f["day"] == "pixel") {
+            wins.PictureDaysWon += won ? 1 : 0;
+            if (won && 2 * std::stod(f["played"]) < std::stod(f["time"]))
+                wins.QuickPictureDays.push_back(line);
+        }
         ++days;
     }
     EXPECT_EQ(days, 64);
@@ -251,23 +258,38 @@ TEST(BalanceReport, ArgumentsItCannotUseAreRefused)
 }
 
 // A coarse guard of the difficulty curve over the shipped goals, one seed each: the greedy
-// bot wins every day, a practised player nearly every standard day of every shop (over ten
-// seeds it wins 59 or 60 of 60 in each), and a relaxed player finds the last shop harder
-// than the first without finding it closed.
+// bot wins every day, a practised player nearly every standard day of every shop, and a
+// relaxed player finds the last shop harder than the first without finding it closed. A
+// picture day is a search: no person clears one in less than half its time.
 TEST(DifficultyCurve, EveryShopIsWonByAPractisedPlayerAndTheLastIsHarderForARelaxedOne)
 {
     const std::vector<std::string> outputs =
-        SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 1 --bot relaxed"});
+        SimTogether({"--all --seed 1 --bot greedy", "--all --seed 1 --bot player", "--all --seed 1 --bot relaxed",
+                     "--journey --seed 1 --bot relaxed"});
     EXPECT_TRUE(ShopWins(outputs[0]).EveryDay);
 
     const TShopWins player = ShopWins(outputs[1]);
     for (size_t shop = 0; shop < 8; ++shop)
         EXPECT_GE(player.Standard[shop], 5) << "shop " << shop + 1 << ", of 6 standard days";
+    EXPECT_GE(player.PictureDaysWon, 7) << "of 8 picture days";
 
     const TShopWins relaxed = ShopWins(outputs[2]);
     EXPECT_GE(relaxed.Standard[0], 5) << "of the first shop's 6 standard days";
     EXPECT_GE(relaxed.Standard[7], 1) << "of the last shop's 6 standard days";
     EXPECT_LT(relaxed.Standard[7], relaxed.Standard[0]);
+    EXPECT_LT(relaxed.Standard[6] + relaxed.Standard[7], relaxed.Standard[0] + relaxed.Standard[1]);
+    EXPECT_GE(relaxed.PictureDaysWon, 4) << "of 8 picture days";
+
+    for (const TShopWins* person : {&player, &relaxed})
+        for (const std::string& day : person->QuickPictureDays)
+            ADD_FAILURE() << "a picture day found in less than half its time: " << day;
+
+    // The whole game at a relaxed pace, the outfits bought on the way: a player who buys
+    // must not be stopped by the purchases.
+    const std::vector<std::string> journey = Lines(outputs[3]);
+    ASSERT_FALSE(journey.empty());
+    auto summary = Fields(journey.back());
+    EXPECT_EQ(summary["end"], "reached") << journey.back();
 }
 
 }  // namespace
