@@ -452,8 +452,12 @@ void TStandardLevelScreen::WGame_BMenu_MouseUp()
 
 void TStandardLevelScreen::WGameMenu_BResume_MouseUp()
 {
-    c_.Interface.HideModal("WGameMenu");
-    c_.Interface.HideModal("WGameMenuBonus");
+    // Only one of the two menus is open (the bonus day has its own); hiding a window that is
+    // not open raises the engine's error box over the day.
+    for (const char* menu : {"WGameMenu", "WGameMenuBonus"})
+        if (const auto* form = dynamic_cast<const TQelForm*>(c_.Interface.GetObjectByName(menu));
+            form && c_.Interface.IsShown(form))
+            c_.Interface.HideModal(menu);
     Resume();
 }
 

@@ -104,6 +104,7 @@ TEST(BonusDay, EscOpensTheBonusMenuAndResumeGoesBackToTheBox)
     rig.Frame();
     EXPECT_EQ(rig.Mode(), TScreenMode::smBonusLevel);
     EXPECT_FALSE(rig.Day()->Paused());
+    EXPECT_TRUE(rig.MessageBoxes().empty()) << rig.MessageBoxes().front().Text;
 }
 
 TEST(BonusDay, TheMenuSkipsTheDayAfterItsQuestion)

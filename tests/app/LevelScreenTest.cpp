@@ -184,6 +184,8 @@ TEST_P(LevelScreenPause, TheMenuHoldsTheClockAndTheBeltAndResumingLosesNoTime)
     rig.Frame();
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevel);
     EXPECT_EQ(rig.TopWindow(), "WGame");
+    for (const auto& box : rig.MessageBoxes())
+        ADD_FAILURE() << "the menu's Resume raised: " << box.Text;
     // The step before the pause and the one after it, and nothing of the pause itself.
     EXPECT_EQ(level.Times.TimeLeft, timeLeft - 2 * kRigStep);
 }
