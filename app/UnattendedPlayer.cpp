@@ -45,6 +45,12 @@ constexpr TAnswer kAnswers[] = {
     {"WQuit", {"WQuit_BOk", "WQuit_BQuit"}},
 };
 
+// The windows that ask for a name, and their fields.
+constexpr std::pair<const char*, const char*> kNameEdits[] = {
+    {"WYourName", "WYourName_EYourName"},
+    {"WGameComplete", "WGameComplete_EName"},
+};
+
 // The stories' buttons: a reader waits for Next, a hurried player skips.
 constexpr std::array<const char*, 3> kNextButtons = {"WMap_BNext", "WShop_BNext", "WGame_BNext"};
 constexpr std::array<const char*, 2> kSkipButtons = {"WMap_BSkip", "WGame_BSkip"};
@@ -219,11 +225,13 @@ std::string TUnattendedPlayer::ChooseButton()
             return "WTitle_BQuit";
         return "WTitle_BPlay";
     }
-    if (window == "WYourName" && !typed_) {
-        Type(name_);
-        typed_ = true;
-        return {};
-    }
+    // A name window's OK does nothing while its field is empty: the name is typed first.
+    for (const auto& [named, edit] : kNameEdits)
+        if (window == named && Caption(edit).empty() && !typed_) {
+            Type(name_);
+            typed_ = true;
+            return {};
+        }
     for (const TAnswer& answer : kAnswers) {
         if (window != answer.Window)
             continue;
@@ -244,7 +252,7 @@ void TUnattendedPlayer::Frame()
     const TScreenMode mode = engine_.Shell.ScreenMode;
     if (mode != TScreenMode::smShop)
         boughtThisVisit_ = false;
-    if (!top || top->Name() != "WYourName")
+    if (!top || (top->Name() != "WYourName" && top->Name() != "WGameComplete"))
         typed_ = false;
 
     // The look starts again whenever the screen or its top window changes, and in a story

@@ -228,6 +228,29 @@ TEST_P(LevelPainterTest, AMissingOrderPictureLeavesTheLaterTypesTheirPictures)
     EXPECT_EQ(h, 48);
 }
 
+// The next day's pieces free the pictures of the types it does not have, when the maker
+// is the played days' one; a demo's maker keeps them (the paused day under it uses them).
+TEST_P(LevelPainterTest, TheNextDayFreesThePicturesOfTypesItDoesNotHave)
+{
+    folder.Png("Hat_3_1.png", 30, 60, 200, 0, 0);
+    folder.Png("Gown_4_1.png", 24, 48, 0, 200, 0);
+    level->Play.Customers.OrderWidth = 40;
+    level->Play.Customers.OrderHeight = 48;
+    for (bool releases : {true, false}) {
+        SCOPED_TRACE(releases);
+        TSurfPictureMaker maker(surfaces, data, nullptr, releases);
+        level->LevelFishes = {3, 4};
+        maker.MakeColorFishesSurfaces(*level);
+        ASSERT_NE(surfaces.FindSurface("FishkaTypes3Oreol_1.png"), nullptr);
+        level->LevelFishes = {4};
+        maker.MakeColorFishesSurfaces(*level);
+        EXPECT_EQ(surfaces.FindSurface("FishkaTypes3_1.png") == nullptr, releases);
+        EXPECT_EQ(surfaces.FindSurface("FishkaTypes3Oreol_1.png") == nullptr, releases);
+        EXPECT_NE(surfaces.FindSurface("FishkaTypes4_1.png"), nullptr);
+        EXPECT_NE(surfaces.FindSurface("FishkaTypes4Oreol_1.png"), nullptr);
+    }
+}
+
 TEST_P(LevelPainterTest, DemoTypesTheTableDoesNotHaveAreSkipped)
 {
     folder.Png("plus1.png", 20, 20, 0, 0, 200);
