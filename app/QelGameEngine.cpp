@@ -293,6 +293,10 @@ void TQelGameEngine::LoadFontsAndInterface()
         LogAndCarryOn(e_->Log.get(), std::string("Error LoadFont ") + name,
                       [&] { e_->Fonts->LoadFontFromData(*e_->Data, name); });
     }
+    for (const char* name : kLanguageFontFiles)
+        if (e_->Data->Exists(name))
+            LogAndCarryOn(e_->Log.get(), std::string("Error LoadFont ") + name,
+                          [&] { e_->Fonts->LoadFontFromData(*e_->Data, name); });
     WriteLog("Qel Font Loaded Ok...");
 
     e_->FontSource = std::make_unique<TGameFontSource>(*e_->Fonts);

@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -27,7 +28,9 @@ TToolInterface::TToolInterface(const TDataSource& data)
         throw std::runtime_error("no memory for the frame");
     Host.LoadMissingPicture = [this](const std::string& picture) { return LoadPicture(picture); };
     Fonts.Host = &FontHost;
-    for (const char* name : kGameFontFiles) {
+    std::vector<const char*> fontFiles(kGameFontFiles.begin(), kGameFontFiles.end());
+    fontFiles.insert(fontFiles.end(), kLanguageFontFiles.begin(), kLanguageFontFiles.end());
+    for (const char* name : fontFiles) {
         if (!data.Exists(name))
             continue;
         try {
