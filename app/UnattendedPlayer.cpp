@@ -207,7 +207,7 @@ std::string TUnattendedPlayer::ChooseButton()
     const TQelInterfaceEngine* ui = engine_.Interface();
     const TQelForm* top = ui ? ui->TopModal() : nullptr;
     const std::string window = top ? top->Name() : std::string();
-    const TScreenMode mode = engine_.Shell.ScreenMode;
+    const TScreenMode mode = engine_.Shared().Shell.ScreenMode;
 
     if (mode == TScreenMode::smDialog)
         return ChooseInStory();
@@ -249,7 +249,7 @@ void TUnattendedPlayer::Frame()
         return;
     const int64_t now = clock_.NowMs();
     const TQelForm* top = ui->TopModal();
-    const TScreenMode mode = engine_.Shell.ScreenMode;
+    const TScreenMode mode = engine_.Shared().Shell.ScreenMode;
     if (mode != TScreenMode::smShop)
         boughtThisVisit_ = false;
     if (!top || (top->Name() != "WYourName" && top->Name() != "WGameComplete"))

@@ -68,7 +68,7 @@ TEST(UnattendedPlayer, GreedyPlaysTheFirstShopFromTheTitle)
     ASSERT_TRUE(rig.RunUntil([&] { return Ran(rig.Trace, "WShopComplete_BOk_MouseUp"); }, kShopFrames))
         << "stuck at " << rig.TopWindow() << " in " << ScreenModeName(rig.Mode());
     EXPECT_TRUE(rig.MessageBoxes().empty()) << rig.MessageBoxes().front().Text;
-    EXPECT_EQ(rig.Engine->Player.Name, "Greedy");
+    EXPECT_EQ(rig.Engine->Shared().Player.Name, "Greedy");
     EXPECT_EQ(Details(rig.Trace, "level"),
               (std::vector<std::string>{"Level_1_1.xml", "Level_1_2.xml", "Level_1_3.xml", "Level_1_Bonus.xml",
                                         "Level_1_4.xml", "Level_1_5.xml", "Level_1_6.xml", "Level_1_Pixel.xml"}));
