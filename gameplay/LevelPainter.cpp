@@ -3,6 +3,7 @@
 
 #include "effects/QelFXDraw.h"
 #include "effects/QelFXParticles.h"
+#include "foundation/DataSource.h"
 #include "foundation/QelLog.h"
 #include "foundation/Text.h"
 #include "gameplay/Customers.h"
@@ -258,14 +259,15 @@ void TLevelPainter::DrawFuncOnAlpha(const TLenta& lenta, const std::string& scen
 
 // A shop styles its hatches as it styles its stands: the stand "Stoika<Shop>.png" goes with
 // the hatch "CellarPortal<Shop>.png" when the data has one (same shape, so the lips' mask
-// is shared), else with the plain hatch.
+// is shared), else with the plain hatch: a day's own stand without a hatch of its own is
+// no error.
 std::string TLevelPainter::HatchPicture(const std::string& stand)
 {
     constexpr std::string_view kStandPrefix = "Stoika";
     constexpr std::string_view kHatchPrefix = "CellarPortal";
     if (stand.size() > kStandPrefix.size() && stand.starts_with(kStandPrefix)) {
         const std::string styled = std::string(kHatchPrefix) + stand.substr(kStandPrefix.size());
-        if (styled != kHatchPicture && surfaces_.LoadSurfFromFileOrFileFolder(data_, styled))
+        if (styled != kHatchPicture && data_.Exists(styled) && surfaces_.LoadSurfFromFileOrFileFolder(data_, styled))
             return styled;
     }
     LoadPicture(kHatchPicture);
