@@ -93,6 +93,52 @@ void DrawLabel(TRgbaImage& sheet, FT_Face face, const std::string& text, int x, 
     }
 }
 
+// The labels' face, open for one sheet and closed with it; none (said once) when the font
+// is missing, and then the sheet has no labels.
+class TLabelFace {
+public:
+    TLabelFace()
+    {
+        if (FT_Init_FreeType(&library_) || FT_New_Face(library_, kLabelFace, 0, &face_)) {
+            std::cerr << "glimmora-tool: no label font at " << kLabelFace << "; the sheet has no labels\n";
+            face_ = nullptr;
+        }
+    }
+    ~TLabelFace()
+    {
+        if (face_)
+            FT_Done_Face(face_);
+        if (library_)
+            FT_Done_FreeType(library_);
+    }
+    TLabelFace(const TLabelFace&) = delete;
+    TLabelFace& operator=(const TLabelFace&) = delete;
+
+    FT_Face Face() const { return face_; }
+    void SetSize(int pixels) const
+    {
+        if (face_)
+            FT_Set_Pixel_Sizes(face_, 0, pixels);
+    }
+
+private:
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+};
+
+// A sheet of the given size in the sheets' cream.
+TRgbaImage CreamSheet(int width, int height)
+{
+    TRgbaImage sheet(width, height);
+    for (size_t i = 0; i < sheet.Pixels.size(); i += 4) {
+        sheet.Pixels[i] = 255;
+        sheet.Pixels[i + 1] = 246;
+        sheet.Pixels[i + 2] = 236;
+        sheet.Pixels[i + 3] = 255;
+    }
+    return sheet;
+}
+
 int Sheet(const TToolCommand& self, const std::vector<std::string>& args)
 {
     if (args.size() != 2)
@@ -121,34 +167,18 @@ int Sheet(const TToolCommand& self, const std::vector<std::string>& args)
     }
     const int rows = std::max(1, int((items.size() + kColumns - 1) / kColumns));
     const int cellW = kThumbW + kMargin, cellH = kThumbH + kLabelH + kMargin;
-    TRgbaImage sheet(kMargin + kColumns * cellW, 40 + kMargin + rows * cellH);
-    for (size_t i = 0; i < sheet.Pixels.size(); i += 4) {
-        sheet.Pixels[i] = 255;
-        sheet.Pixels[i + 1] = 246;
-        sheet.Pixels[i + 2] = 236;
-        sheet.Pixels[i + 3] = 255;
-    }
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, kLabelFace, 0, &face)) {
-        std::cerr << "glimmora-tool: no label font at " << kLabelFace << "; the sheet has no labels\n";
-        face = nullptr;
-    }
-    if (face) {
-        FT_Set_Pixel_Sizes(face, 0, 20);
-        DrawLabel(sheet, face, args[0] + ": " + std::to_string(items.size()) + " pictures", kMargin, 30,
-                  sheet.Width - 2 * kMargin);
-        FT_Set_Pixel_Sizes(face, 0, 11);
-    }
+    TRgbaImage sheet = CreamSheet(kMargin + kColumns * cellW, 40 + kMargin + rows * cellH);
+    const TLabelFace labels;
+    FT_Face face = labels.Face();
+    labels.SetSize(20);
+    DrawLabel(sheet, face, args[0] + ": " + std::to_string(items.size()) + " pictures", kMargin, 30,
+              sheet.Width - 2 * kMargin);
+    labels.SetSize(11);
     for (size_t i = 0; i < items.size(); ++i) {
         int cx = kMargin + int(i % kColumns) * cellW, cy = 40 + kMargin + int(i / kColumns) * cellH;
         DrawThumb(sheet, items[i].Picture, cx, cy);
         DrawLabel(sheet, face, items[i].Label, cx, cy + kThumbH + 15, kThumbW);
     }
-    if (face)
-        FT_Done_Face(face);
-    if (library)
-        FT_Done_FreeType(library);
     if (!ToolWriteFile(args[1], WritePngRgba(sheet)))
         return 1;
     return failed ? 1 : 0;
@@ -193,34 +223,21 @@ int DaysSheet(const TToolCommand& self, const std::vector<std::string>& args)
     const char* const dayLabels[kDays] = {"Day 1", "Day 2", "Day 3", "Day 4", "Day 5", "Day 6", "Bonus", "Picture"};
     TDataSource source(std::make_unique<TFileFolder>(args[0]));
     const int cellW = kCellW + kMargin, cellH = kCellH + kMargin;
-    TRgbaImage sheet(kHeadW + kDays * cellW + kMargin, kTitleH + kColHeadH + kShops * cellH + kMargin);
-    for (size_t i = 0; i < sheet.Pixels.size(); i += 4) {
-        sheet.Pixels[i] = 255;
-        sheet.Pixels[i + 1] = 246;
-        sheet.Pixels[i + 2] = 236;
-        sheet.Pixels[i + 3] = 255;
-    }
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    if (FT_Init_FreeType(&library) || FT_New_Face(library, kLabelFace, 0, &face)) {
-        std::cerr << "glimmora-tool: no label font at " << kLabelFace << "; the sheet has no labels\n";
-        face = nullptr;
-    }
+    TRgbaImage sheet = CreamSheet(kHeadW + kDays * cellW + kMargin, kTitleH + kColHeadH + kShops * cellH + kMargin);
+    const TLabelFace labels;
+    FT_Face face = labels.Face();
     int missing = 0;
     std::vector<std::vector<double>> firstDays(kShops);
     const std::vector<std::string> shopNames = ShopNames(source, kShops);
-    if (face)
-        FT_Set_Pixel_Sizes(face, 0, 15);
+    labels.SetSize(15);
     for (int d = 0; d < kDays; ++d)
         DrawLabel(sheet, face, dayLabels[d], kHeadW + d * cellW + kCellW / 2 - 22, kTitleH + 16, kCellW);
     for (int s = 0; s < kShops; ++s) {
         const int top = kTitleH + kColHeadH + s * cellH;
         DrawLabel(sheet, face, "Shop " + std::to_string(s + 1), kMargin, top + kCellH / 2 - 4, kHeadW - kMargin);
-        if (face)
-            FT_Set_Pixel_Sizes(face, 0, 13);
+        labels.SetSize(13);
         DrawLabel(sheet, face, shopNames[s], kMargin, top + kCellH / 2 + 15, kHeadW - kMargin);
-        if (face)
-            FT_Set_Pixel_Sizes(face, 0, 15);
+        labels.SetSize(15);
         for (int d = 0; d < kDays; ++d) {
             const std::string name = "Shop" + std::to_string(s + 1) + "_" + dayNames[d] + ".jpg";
             std::string why;
@@ -260,13 +277,8 @@ int DaysSheet(const TToolCommand& self, const std::vector<std::string>& args)
         std::cout << figure << "\n";
         title += "; " + std::string(figure);
     }
-    if (face)
-        FT_Set_Pixel_Sizes(face, 0, 17);
+    labels.SetSize(17);
     DrawLabel(sheet, face, title, kMargin, 27, sheet.Width - 2 * kMargin);
-    if (face)
-        FT_Done_Face(face);
-    if (library)
-        FT_Done_FreeType(library);
     if (!ToolWriteFile(args[1], WritePngRgba(sheet)))
         return 1;
     return missing ? 1 : 0;
