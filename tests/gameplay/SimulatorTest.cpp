@@ -177,13 +177,24 @@ TEST(LevelSimulator, PersonLikePlayersGiveTheSameLineForTheSameSeedAndSearchTheP
 
 // Several simulator runs side by side (the machine's cores share the work); their
 // standard outputs in the order given.
+// The shipped days as the game has them: the built archive when there is one (the picture
+// days' searches need the drawn pictures), else the data sources.
+std::string ShippedDays()
+{
+#ifdef GLIM_BUILT_ARCHIVE
+    return std::string(" --archive '") + GLIM_BUILT_ARCHIVE + "' --params '" + GLIM_CONTENT_DIR +
+           "/program/GameParams.xml'";
+#else
+    return std::string(" --data '") + GLIM_CONTENT_DIR + "/data'";
+#endif
+}
+
 std::vector<std::string> SimTogether(const std::vector<std::string>& runs)
 {
     const TTempFolder folder;
-    const std::string data = std::string(GLIM_CONTENT_DIR) + "/data";
     std::string command = "(";
     for (size_t i = 0; i < runs.size(); ++i)
-        command += std::string(GLIMMORA_TOOL) + " sim --data '" + data + "' " + runs[i] + " > '" +
+        command += std::string(GLIMMORA_TOOL) + " sim" + ShippedDays() + " " + runs[i] + " > '" +
                    (folder.Path() / std::to_string(i)).string() + "' 2>/dev/null & ";
     command += "wait)";
     EXPECT_EQ(RunCommand(command).Status, 0);

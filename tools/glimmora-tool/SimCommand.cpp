@@ -112,6 +112,7 @@ struct TSimData {
     TPictureSizes ManifestSizes;
     TGameTables Tables;
     TGameParams Params;
+    mutable bool WarnedOfBoxedHeaps = false;  // said once a run
 };
 
 // Where "GameParams.xml" lives: given, beside the archive, or in the content's program folder.
@@ -310,6 +311,23 @@ void TraceLevel(const TLevelSession& day, int64_t now)
     std::cerr << "\n";
 }
 
+// A person's search is timed over what can be seen of each part: without the heaps'
+// pictures (a data folder of sources only) every part is taken for its whole box and the
+// searches come out too quick. Said once a run, on standard error.
+void WarnOfBoxedHeaps(const TLevelSession& day, const TSimData& sim)
+{
+    if (sim.WarnedOfBoxedHeaps || day.Rules().Kind() != TDayKind::PictureSearch)
+        return;
+    for (const TPixelHeap& heap : day.Pixel().Heaps)
+        if (!heap.Picture.empty() && !sim.Data->Exists(heap.Picture)) {
+            std::cerr << "sim: the picture days' pictures are not in the data (" << heap.Picture
+                      << " first): their parts are searched for as whole boxes, quicker than in the game; "
+                         "give --archive with the built archive to time them\n";
+            sim.WarnedOfBoxedHeaps = true;
+            return;
+        }
+}
+
 // Plays one level with the player as the previous levels left it; the player's record and
 // the session's flags go on to the next level.
 TSimResult RunLevelWithBot(const TSimData& sim, int32_t episod, int32_t levelIndex, uint32_t seed,
@@ -341,6 +359,7 @@ TSimResult RunLevelWithBot(const TSimData& sim, int32_t episod, int32_t levelInd
         return result;
     }
     day.Start();
+    WarnOfBoxedHeaps(day, sim);
     result.TimeGiven = day.Level().Times.LevelTime;
     const int64_t start = clock.NowMs();
 
