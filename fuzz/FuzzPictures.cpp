@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const bool loaded = engine.LoadSurfFromFileOrFileFolder(*source, name);
-    const bool logged = !lines.empty() && lines.back() == "Error LoadSurfFromFile " + name;
+    // The line names the picture and may go on with the decoder's reason.
+    const bool logged = !lines.empty() && lines.back().starts_with("Error LoadSurfFromFile " + name);
     if (!loaded && !logged)
         __builtin_trap();  // skipped without saying so
     if (loaded) {
