@@ -200,3 +200,18 @@ std::string IntToStr(int64_t v)
     (void)ec;
     return std::string(buf, end);
 }
+
+std::vector<std::string> ListLines(std::string_view text)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (const std::string_view name = TrimView(text.substr(start, end - start)); !name.empty())
+            names.emplace_back(name);
+        start = end + 1;
+    }
+    return names;
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // ASCII letters A..Z only; every other byte is kept.
 std::string AsciiLower(std::string_view s);
@@ -15,6 +16,10 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix);
 // Removes leading and trailing bytes of value 32 or lower.
 std::string_view TrimView(std::string_view s);
 std::string Trim(std::string_view s);
+
+// The names of a plain list file, one a line: each trimmed, blank lines skipped, line ends
+// of either kind.
+std::vector<std::string> ListLines(std::string_view text);
 
 // Malformed UTF-8 bytes become U+FFFD; characters beyond the 16-bit range become
 // U+FFFD as well, since captions hold one 16-bit code per character.

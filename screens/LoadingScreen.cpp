@@ -39,27 +39,6 @@ constexpr int32_t kSplashMouseY = 260;
 const char* const kDebugWidgets[] = {"WLoadCustom_BEdit", "WLoadCustom_BDemo", "WLoadCustom_CBSaveDemo", "WTitle_BEdit"};
 constexpr int kTitleMusicFadeInMs = 1000;
 
-// Names of a plain list file, one a line; blank lines skipped, line ends of either kind.
-std::vector<std::string> ListLines(const std::vector<uint8_t>& bytes)
-{
-    std::vector<std::string> names;
-    std::string line;
-    auto flush = [&] {
-        std::string name = Trim(line);
-        if (!name.empty())
-            names.push_back(std::move(name));
-        line.clear();
-    };
-    for (uint8_t b : bytes) {
-        if (b == '\n' || b == '\r')
-            flush();
-        else
-            line.push_back(static_cast<char>(b));
-    }
-    flush();
-    return names;
-}
-
 }  // namespace
 
 TLoadingScreen::TLoadingScreen(TScreenContext& context, TProfileWindows& profiles)
@@ -122,7 +101,7 @@ void TLoadingScreen::LoadPermanentPictures(const std::string& listName)
     std::vector<std::string> permanent;
     std::string error;
     if (auto bytes = c_.Data.Read(listName, &error))
-        permanent = ListLines(*bytes);
+        permanent = ListLines(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     else
         c_.Log.WriteLog("Error LoadSurfaces " + listName + (error.empty() ? "" : ": " + error));
     LoadPictures(permanent, 0);

@@ -58,6 +58,24 @@ TEST(Text, CaseAndTrimming)
     EXPECT_EQ(Trim("\t\r\n x \x01"), "x");
 }
 
+TEST(Text, ListLinesTakesEveryKindOfLineEndAndSkipsBlankLines)
+{
+    using TNames = std::vector<std::string>;
+    const struct {
+        std::string_view Text;
+        TNames Names;
+    } cases[] = {
+        {"", {}},
+        {"\r\n\n \t\r", {}},
+        {"a.png", {"a.png"}},
+        {"a.png\r\nb.png\nc.png\rd.png", {"a.png", "b.png", "c.png", "d.png"}},
+        {"  spaced name.png \t\r\n\r\nlast", {"spaced name.png", "last"}},
+        {std::string_view("x\0y\nz", 5), {std::string("x\0y", 3), "z"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListLines(c.Text), c.Names) << c.Text;
+}
+
 TEST(Text, Utf8AndUtf16)
 {
     EXPECT_EQ(Utf8ToUtf16("Zoë Привет"), u"Zoë Привет");
