@@ -94,19 +94,20 @@ bool InShape(TGarmentSymbol symbol, double x, double y)
 {
     static const std::vector<TVec> kTriangle = {{0, -0.6}, {0.58, 0.44}, {-0.58, 0.44}};
     static const std::vector<TVec> kStar = Ring(5, 0.66, 0.28);
-    static const std::vector<TVec> kHexagon = Ring(6, 0.58, 0, std::acos(-1.0) / 6);
+    static const std::vector<TVec> kHexagon = Ring(6, 0.6, 0, std::acos(-1.0) / 6);
     static const std::vector<TVec> kDropTip = {{0, -0.64}, {0.34, 0.05}, {-0.34, 0.05}};
     switch (symbol) {
     case TGarmentSymbol::None:
         return false;
     case TGarmentSymbol::Circle:
-        return InCircle(x, y, 0, 0, 0.52);
+        // A ring: a filled disc would pass for the hexagon at the smallest sizes.
+        return InCircle(x, y, 0, 0, 0.56) && !InCircle(x, y, 0, 0, 0.30);
     case TGarmentSymbol::Square:
         return std::abs(x) < 0.44 && std::abs(y) < 0.44;
     case TGarmentSymbol::Triangle:
         return InPolygon(kTriangle, x, y);
     case TGarmentSymbol::Diamond:
-        return std::abs(x) / 0.52 + std::abs(y) / 0.66 < 1;
+        return std::abs(x) / 0.5 + std::abs(y) / 0.68 < 1;
     case TGarmentSymbol::Star:
         return InPolygon(kStar, x, y);
     case TGarmentSymbol::Heart: {
@@ -133,7 +134,7 @@ constexpr std::array<uint8_t, 3> kDiscColor = {0xFF, 0xF7, 0xE6};
 constexpr std::array<uint8_t, 3> kInkColor = {0x2A, 0x1E, 0x33};
 constexpr int kSubSamples = 4;         // per side of a pixel, for the anti-aliasing
 constexpr double kRimPixels = 1.3;     // the dark rim, wide enough to survive the resampling
-constexpr int kMinBadge = 13;          // below this the star and the hexagon run together
+constexpr int kMinBadge = 18;          // below this the heart, the hexagon and the drop run together
 constexpr double kBadgeShare = 0.21;   // of the picture's height
 
 }  // namespace
@@ -276,7 +277,8 @@ std::vector<TSymbolClash> FindSymbolClashes(const TFishkaTypes& types, const TGa
     for (size_t i = 0; i < garments.size(); ++i)
         for (size_t j = i + 1; j < garments.size(); ++j) {
             const TGarmentSymbol a = symbols.Of(garments[i]);
-            if (a == TGarmentSymbol::None || a == symbols.Of(garments[j]))
+            const TGarmentSymbol b = symbols.Of(garments[j]);
+            if (a == TGarmentSymbol::None || b == TGarmentSymbol::None || a == b)
                 clashes.push_back({garments[i], garments[j]});
         }
     return clashes;

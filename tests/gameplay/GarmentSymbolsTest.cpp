@@ -5,6 +5,7 @@
 
 #include "gameplay/GarmentSymbols.h"
 
+#include <cmath>
 #include <set>
 
 namespace {
@@ -107,34 +108,40 @@ TEST_F(GarmentSymbolsTest, AStandardDayMeetsEveryChoiceOfOneStagePerColumn)
     EXPECT_TRUE(DayTypeSets({}, true, {}).empty());
 }
 
-// At the smallest badge every shape must still differ from every other in a good share of
-// its pixels, or the symbols would be told apart by nobody.
+// At the smallest badge the shapes must still differ in a good share of the ink inside the
+// rim (which they all share), or nobody would tell them apart.
 TEST(GarmentSymbolBadges, EveryShapeDiffersFromEveryOtherAtTheSmallestSize)
 {
     const int size = GarmentSymbolSize(0);
     EXPECT_EQ(size, GarmentSymbolSize(40));  // small pictures get the smallest badge, never less
     EXPECT_GT(GarmentSymbolSize(104), size);
+    const double half = size / 2.0;
     std::vector<std::vector<bool>> ink;
     for (int s = 1; s <= kGarmentSymbolCount; ++s) {
         const TSymbolBitmap b = RasteriseGarmentSymbol(static_cast<TGarmentSymbol>(s), size);
         ASSERT_EQ(b.Size, size);
-        // Round: the corners are transparent, the middle of each edge and the centre opaque.
+        // Round: the corners are transparent, the centre opaque.
         EXPECT_EQ(b.Alpha[0], 0);
         EXPECT_EQ(b.Alpha[static_cast<size_t>(size * size - 1)], 0);
         EXPECT_EQ(b.Alpha[static_cast<size_t>(size / 2 * size + size / 2)], 255);
         std::vector<bool> dark;
-        for (size_t i = 0; i < b.Alpha.size(); ++i)
-            dark.push_back(b.Alpha[i] > 128 && b.Bgr[i * 3 + 1] < 128);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const size_t i = static_cast<size_t>(y * size + x);
+                const bool insideRim = std::hypot(x + 0.5 - half, y + 0.5 - half) < half - 2.5;
+                dark.push_back(insideRim && b.Alpha[i] > 128 && b.Bgr[i * 3 + 1] < 128);
+            }
         ink.push_back(std::move(dark));
     }
-    const int area = size * size;
     for (size_t a = 0; a < ink.size(); ++a)
         for (size_t b = a + 1; b < ink.size(); ++b) {
-            int differ = 0;
-            for (int i = 0; i < area; ++i)
-                differ += ink[a][static_cast<size_t>(i)] != ink[b][static_cast<size_t>(i)];
-            EXPECT_GE(differ * 100, area * 8) << GarmentSymbolName(static_cast<TGarmentSymbol>(a + 1)) << " and "
-                                              << GarmentSymbolName(static_cast<TGarmentSymbol>(b + 1));
+            int differ = 0, either = 0;
+            for (size_t i = 0; i < ink[a].size(); ++i) {
+                differ += ink[a][i] != ink[b][i];
+                either += ink[a][i] || ink[b][i];
+            }
+            EXPECT_GE(differ * 5, either) << GarmentSymbolName(static_cast<TGarmentSymbol>(a + 1)) << " and "
+                                          << GarmentSymbolName(static_cast<TGarmentSymbol>(b + 1));
         }
     EXPECT_TRUE(RasteriseGarmentSymbol(TGarmentSymbol::Star, 0).Alpha.empty());
 }
