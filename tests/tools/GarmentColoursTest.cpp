@@ -79,37 +79,38 @@ TEST(ColourMaths, DichromaciesSimulatedWithTheMachadoMatrices)
             << VisionName(p.Vision);
 }
 
-TDecodedImage Picture(int width, int height, const std::vector<std::pair<TRgb, uint8_t>>& pixels)
+// A square garment of side 2 * half: cloth inside an ink outline of the given width, on a
+// transparent ground one pixel wide.
+TDecodedImage Garment(int half, int outline, TRgb cloth, TRgb ink)
 {
     TDecodedImage image;
-    image.Width = width;
-    image.Height = height;
+    image.Width = image.Height = 2 * half + 2;
     image.HasAlpha = true;
-    for (const auto& [rgb, alpha] : pixels) {
-        image.Bgr.insert(image.Bgr.end(), {rgb.B, rgb.G, rgb.R});
-        image.Alpha.push_back(alpha);
-    }
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const int edge = std::min({x, y, image.Width - 1 - x, image.Height - 1 - y});
+            const TRgb rgb = edge == 0 ? TRgb{0, 255, 0} : edge <= outline ? ink : cloth;
+            image.Bgr.insert(image.Bgr.end(), {rgb.B, rgb.G, rgb.R});
+            image.Alpha.push_back(edge == 0 ? 0 : 255);
+        }
     return image;
 }
 
-// The cloth wins over a thinner outline, shading close to the cloth counts with it, and
-// neither a see-through background nor its hidden colour counts at all.
-TEST(ColourMaths, APictureIsMeasuredByItsLargestEvenArea)
+// The outline along the edge stays out of the cloth's colour, and so does the hidden colour
+// of the transparent ground; a shape too thin for an inside is taken whole, in linear light.
+TEST(ColourMaths, AGarmentIsMeasuredByTheClothInsideItsOutline)
 {
-    std::vector<std::pair<TRgb, uint8_t>> pixels;
-    for (int i = 0; i < 30; ++i)
-        pixels.push_back({{200, 60, 100}, 255});
-    for (int i = 0; i < 10; ++i)
-        pixels.push_back({{204, 62, 98}, 255});  // the same 16-level bin
-    for (int i = 0; i < 25; ++i)
-        pixels.push_back({{40, 30, 50}, 255});   // the outline
-    for (int i = 0; i < 35; ++i)
-        pixels.push_back({{0, 255, 0}, 0});      // the background
-    const std::optional<TRgb> cloth = DominantColour(Picture(10, 10, pixels));
-    ASSERT_TRUE(cloth);
-    EXPECT_EQ(*cloth, (TRgb{201, 61, 100}));
-    EXPECT_FALSE(DominantColour(Picture(2, 1, {{{9, 9, 9}, 0}, {{9, 9, 9}, 100}})));
-    EXPECT_FALSE(DominantColour(TDecodedImage{}));
+    const TRgb cloth{200, 60, 100}, ink{40, 30, 50};
+    EXPECT_EQ(ClothColour(Garment(8, 2, cloth, ink)), cloth);
+    EXPECT_EQ(ClothColour(Garment(8, 3, cloth, ink)), cloth);
+    // Four white pixels in a ring of twelve black: a quarter of the light, not of the value (64).
+    const std::optional<TRgb> thin = ClothColour(Garment(2, 1, {255, 255, 255}, {0, 0, 0}));
+    ASSERT_TRUE(thin);
+    EXPECT_EQ(*thin, (TRgb{137, 137, 137}));
+    TDecodedImage clear = Garment(4, 1, cloth, ink);
+    std::fill(clear.Alpha.begin(), clear.Alpha.end(), uint8_t{100});
+    EXPECT_FALSE(ClothColour(clear));
+    EXPECT_FALSE(ClothColour(TDecodedImage{}));
 }
 
 class GarmentDaysTest : public ::testing::Test {

@@ -169,32 +169,43 @@ double DeltaE76(const TLab& a, const TLab& b)
     return std::sqrt((a.L - b.L) * (a.L - b.L) + (a.A - b.A) * (a.A - b.A) + (a.B - b.B) * (a.B - b.B));
 }
 
-std::optional<TRgb> DominantColour(const TDecodedImage& image)
+std::optional<TRgb> ClothColour(const TDecodedImage& image)
 {
     // Edge pixels blend the cloth with the background: only the nearly opaque count.
     constexpr uint8_t kOpaque = 192;
-    const size_t pixels = static_cast<size_t>(image.Width) * image.Height;
-    if (image.Bgr.size() < pixels * 3)
+    const int w = image.Width, h = image.Height;
+    const size_t pixels = static_cast<size_t>(std::max(w, 0)) * std::max(h, 0);
+    if (pixels == 0 || image.Bgr.size() < pixels * 3 || (image.HasAlpha && image.Alpha.size() < pixels))
         return std::nullopt;
-    auto bin = [&](size_t i) {
-        return (image.Bgr[i * 3 + 2] >> 4) << 8 | (image.Bgr[i * 3 + 1] >> 4) << 4 | image.Bgr[i * 3] >> 4;
+    auto opaque = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < w && y < h &&
+               (!image.HasAlpha || image.Alpha[static_cast<size_t>(y) * w + x] >= kOpaque);
     };
-    auto opaque = [&](size_t i) { return !image.HasAlpha || image.Alpha[i] >= kOpaque; };
-    std::vector<int> counts(4096, 0);
-    for (size_t i = 0; i < pixels; ++i)
-        if (opaque(i))
-            ++counts[static_cast<size_t>(bin(i))];
-    const auto fullest = std::max_element(counts.begin(), counts.end());
-    if (*fullest == 0)
-        return std::nullopt;
-    const int wanted = static_cast<int>(fullest - counts.begin());
-    std::array<long, 3> sum{};
-    for (size_t i = 0; i < pixels; ++i)
-        if (opaque(i) && bin(i) == wanted)
-            for (size_t ch = 0; ch < 3; ++ch)
-                sum[ch] += image.Bgr[i * 3 + 2 - ch];
-    auto mean = [&](size_t ch) { return static_cast<uint8_t>((sum[ch] + *fullest / 2) / *fullest); };
-    return TRgb{mean(0), mean(1), mean(2)};
+    auto inside = [&](int x, int y) {
+        for (int dy = -kOutlineReach; dy <= kOutlineReach; ++dy)
+            for (int dx = -kOutlineReach; dx <= kOutlineReach; ++dx)
+                if (!opaque(x + dx, y + dy))
+                    return false;
+        return true;
+    };
+    auto mean = [&](auto&& counts) -> std::optional<TRgb> {
+        std::array<double, 3> sum{};
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (counts(x, y)) {
+                    const size_t at = (static_cast<size_t>(y) * w + x) * 3;
+                    for (size_t ch = 0; ch < 3; ++ch)
+                        sum[ch] += ToLinear(image.Bgr[at + 2 - ch]);
+                    ++n;
+                }
+        if (n == 0)
+            return std::nullopt;
+        return TRgb{FromLinear(sum[0] / n), FromLinear(sum[1] / n), FromLinear(sum[2] / n)};
+    };
+    if (std::optional<TRgb> cloth = mean(inside))
+        return cloth;
+    return mean(opaque);
 }
 
 std::vector<TGameDay> GameDays(const TDataSource& source, const TFishkaTypes& types, const TEpisods& episods)

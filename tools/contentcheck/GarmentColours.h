@@ -42,10 +42,12 @@ double DeltaE76(const TLab& a, const TLab& b);
 // Two colours a player tells apart at a glance differ by at least this much.
 inline constexpr double kClearDifference = 20;
 
-// The colour of the largest even area of a picture: its opaque pixels gathered in bins of 16
-// levels per channel, the fullest bin's mean. Outlines and shading take fewer pixels than a
-// garment's cloth. Nothing for a picture without opaque pixels.
-std::optional<TRgb> DominantColour(const TDecodedImage& image);
+// The colour of a garment's cloth as the eye sums it up: the mean, in linear light, of the
+// pixels inside the picture's shape, at least kOutlineReach pixels from where it turns
+// transparent, so the ink of the outline that runs along the edge stays out; a shape too
+// thin to have an inside is taken whole. Nothing for a picture without opaque pixels.
+inline constexpr int kOutlineReach = 3;
+std::optional<TRgb> ClothColour(const TDecodedImage& image);
 
 // ---- The days ------------------------------------------------------------------------------
 

@@ -58,7 +58,7 @@ static int Colours(const TToolCommand& self, const std::vector<std::string>& arg
         std::vector<uint8_t> png;
         if (!context.Surfaces.SaveSurfaceToPng(work, png))
             return std::nullopt;
-        return DominantColour(DecodePng(png));
+        return ClothColour(DecodePng(png));
     };
     const std::vector<TGameDay> days = GameDays(source, context.Types, context.Episods);
     const TGarmentSymbols symbols = AssignGarmentSymbols(context.Types, context.Episods);
