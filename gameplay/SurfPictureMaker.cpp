@@ -126,6 +126,8 @@ void TSurfPictureMaker::MakePiece(const tLevel& level, int32_t t, const TFishkaT
     surfaces_.DeleteSurface(halo);
     if (!LoadAdjusted(type.FileName + "_" + digits + ".png", piece, type))
         return;
+    // Before the small copy and the halo, which then carry the badge too.
+    StampGarmentSymbol(surfaces_, piece, symbols_.Of(t));
     if (level.Rules().Facts().OnSearchPanel) {
         const std::string small = "small" + piece;
         surfaces_.DeleteSurface(small);
@@ -173,6 +175,8 @@ void TSurfPictureMaker::MakeType(const tLevel& level, int32_t t, const TFishkaTy
             if (width > 0)
                 surfaces_.ResizeSurface(order, width, orderHeight, true);
         }
+        // After the resizing: a badge shrunk with the outfit would be too small to read.
+        StampGarmentSymbol(surfaces_, order, symbols_.Of(t));
     }
 
     if (level.Scene.LevelState == TLevelState::lsHim) {

@@ -3,11 +3,13 @@
 // shrunk outfit pictures of the results.
 #pragma once
 
+#include "gameplay/GarmentSymbols.h"
 #include "gameplay/LevelServices.h"
 
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 class TDataSource;
 class TQelFontEngine;
@@ -23,6 +25,10 @@ public:
     // take the day's pictures away.
     TSurfPictureMaker(TSurfEngine& surfaces, const TDataSource& data, TQelFontEngine* fonts,
                       bool releasesOlderTypes = false);
+
+    // With symbols (not empty), each garment's pieces and order picture carry its symbol's
+    // badge from the next pictures made on; empty symbols make them plain again.
+    void SetGarmentSymbols(TGarmentSymbols symbols) { symbols_ = std::move(symbols); }
 
     void MakeColorFishesSurfaces(tLevel& level) override;
     void MakeBonusMoneyPicture(const std::string& text) override;
@@ -40,6 +46,7 @@ private:
     const TDataSource& data_;
     TQelFontEngine* fonts_;
     bool releasesOlderTypes_;
+    TGarmentSymbols symbols_;
     std::set<std::string> made_;    // the pieces' pictures made for the last level
     std::set<std::string> making_;  // and those being made for this one
 };

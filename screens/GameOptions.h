@@ -25,6 +25,9 @@ struct TGameOptions {
     int HintsMode = 0;
     bool FromFileFolder = true;
     int StaySelect = 0;
+    // A shape on each garment's pieces, orders and catalogue card, for players who cannot
+    // tell the outfits apart by colour.
+    bool GarmentSymbols = false;
     std::string Version;
 
     bool IsDebugMode() const { return DebugMode == kDebugModeCode; }

@@ -1,6 +1,6 @@
 // The options window "WOptions", opened from the title and from the game menu: volumes
-// that change as the sliders move, the display mode and depth, hints and the selection
-// rule. OK keeps the choices and writes options.cfg; Cancel puts everything back.
+// that change as the sliders move, the display mode and depth, hints, the selection
+// rule and the symbols on garments. OK keeps the choices and writes options.cfg; Cancel puts everything back.
 #pragma once
 
 #include "screens/ScreenContext.h"

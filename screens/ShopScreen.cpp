@@ -6,6 +6,7 @@
 #include "foundation/QelLog.h"
 #include "foundation/Text.h"
 #include "gameplay/GameParams.h"
+#include "gameplay/GarmentSymbols.h"
 #include "gameplay/GameTables.h"
 #include "gameplay/LevelFile.h"
 #include "graphics/SurfEngine.h"
@@ -126,6 +127,24 @@ std::string FittedPicture(TSurfEngine& surfaces, const std::string& picture, int
         surfaces.ResizeSurface(fitted, fitWidth, fitHeight, false);
     }
     return fitted;
+}
+
+// A copy of the card's picture with the outfit's symbol, made once per picture and symbol;
+// the picture itself when there is no symbol or no picture.
+std::string WithSymbol(TSurfEngine& surfaces, const TDataSource& data, const std::string& picture,
+                       TGarmentSymbol symbol)
+{
+    int32_t width = 0, height = 0;
+    if (symbol == TGarmentSymbol::None || !surfaces.LoadSurfFromFileOrFileFolder(data, picture) ||
+        !surfaces.GetSurfaceSize(picture, width, height))
+        return picture;
+    const std::string marked = picture + "#" + std::string(GarmentSymbolName(symbol));
+    if (surfaces.IndexOfSurface(marked) < 0) {
+        surfaces.NewSurface(marked, width, height);
+        surfaces.CopySurfaceWithAlpha(picture, marked, std::nullopt, 0, 0);
+        StampGarmentSymbol(surfaces, marked, symbol);
+    }
+    return marked;
 }
 
 std::string OutfitSuffix(int32_t pieceCount)
@@ -309,7 +328,12 @@ void TShopScreen::HideWearSlot(int32_t slot)
 
 void TShopScreen::ShowWearSlot(int32_t slot)
 {
-    const std::string picture = WearSlotPicture(slot);
+    std::string picture = WearSlotPicture(slot);
+    if (c_.Options.GarmentSymbols && !picture.empty()) {
+        const int32_t type = c_.Player.ShopWearTypes[static_cast<size_t>(slot - 1)];
+        picture = WithSymbol(c_.Surfaces, c_.Data, picture,
+                             AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods).Of(type));
+    }
     const std::string label = Slot(kWear, "LPic", slot);
     SetSlotPicture(label, picture);
     SetEnabled(widgets_, label, true);

@@ -158,6 +158,10 @@ bool TDemoScreen::Restart()
     day.Demo = true;
     TLevelOptions options;
     options.CustomLevel = true;  // the demo's day is no step of anyone's progress
+    // A player who needs the symbols needs them in the demonstration of the game as well.
+    pictureMaker_.SetGarmentSymbols(c_.Options.GarmentSymbols
+                                        ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
+                                        : TGarmentSymbols{});
     TLevelSessionServices services = headless_.Services(nullptr, &pictureMaker_);
     services.PrepareHeaps = [this](tLevel& level) { pixelPainter_.MakeHeapPictures(level); };
     day_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, player_, flags_, day, services, options);

@@ -9,6 +9,7 @@
 #include "foundation/Random.h"
 #include "foundation/Text.h"
 #include "gameplay/DemoReplay.h"
+#include "gameplay/GarmentSymbols.h"
 #include "gameplay/GameParams.h"
 #include "gameplay/GameTables.h"
 #include "gameplay/Level.h"
@@ -121,6 +122,7 @@ TLevelSessionServices TStandardLevelScreen::Services()
     services.Gameplay = &c_.GameRandom;
     services.Cosmetic = &c_.CosmeticRandom;
     services.Pictures = &pictures_;
+    ShowGarmentSymbols();
     services.PictureMaker = &pictureMaker_;
     services.Effects = &effects_;
     services.Sounds = &c_.Sounds;
@@ -258,10 +260,23 @@ TScreenMode TStandardLevelScreen::PlayedMode() const
 
 // ---- The frame ---------------------------------------------------------------------------
 
+void TStandardLevelScreen::ShowGarmentSymbols()
+{
+    symbolsShown_ = c_.Options.GarmentSymbols;
+    pictureMaker_.SetGarmentSymbols(symbolsShown_ ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
+                                                  : TGarmentSymbols{});
+}
+
 void TStandardLevelScreen::Tick(int64_t now)
 {
     if (!session_)
         return;
+    // The option changed in the game menu's options window: the day's pieces are made again
+    // under the same names, so the pieces on the belt and the orders show the change at once.
+    if (c_.Options.GarmentSymbols != symbolsShown_) {
+        ShowGarmentSymbols();
+        pictureMaker_.MakeColorFishesSurfaces(session_->Level());
+    }
     resultCharacter_.Tick(now);
     switch (c_.Shell.ScreenMode) {
     case TScreenMode::smLevel:

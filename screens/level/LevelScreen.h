@@ -150,6 +150,8 @@ private:
     void RedrawAll() override;
 
     TLevelSessionServices Services();
+    // Gives the picture maker the symbols when the option asks for them, none otherwise.
+    void ShowGarmentSymbols();
     TLevelOptions DayOptions() const;
     TLevelSceneView SceneView() const;
     void DrawLevelLayers();
@@ -184,6 +186,7 @@ private:
     bool resultTraced_ = false;
     std::optional<uint32_t> daySeed_;
     bool botPlays_ = false;
+    bool symbolsShown_ = false;  // what the day's pictures were made with
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen* dialogs_ = nullptr;

@@ -10,7 +10,8 @@ namespace {
 
 const char* const kWrittenKeys[] = {"SoundVolume", "MusicVolume",   "WindowModeX", "WindowModeY",
                                     "FullScreenMode", "BitsPerPixel", "DebugMode",  "GameFolderDir",
-                                    "HintsMode",   "FromFileFolder", "StaySelect",  "Version"};
+                                    "HintsMode",   "FromFileFolder", "StaySelect",  "GarmentSymbols",
+                                    "Version"};
 
 // The keys of a written options file, in file order.
 std::vector<std::string> KeysOf(const std::string& text)
@@ -38,6 +39,7 @@ TEST(GameOptions, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(o.HintsMode, 0);
     EXPECT_TRUE(o.FromFileFolder);
     EXPECT_EQ(o.StaySelect, 0);
+    EXPECT_FALSE(o.GarmentSymbols);
     EXPECT_EQ(o.Version, "");
 }
 
@@ -85,6 +87,31 @@ TEST(GameOptions, WritesEveryKeyInOrderButTheScreenSize)
     TIniFile existing("[Options]\nScreenWidth=1024\n");
     WriteGameOptions(o, existing);
     EXPECT_EQ(existing.ReadInteger("Options", "ScreenWidth", 0), 1024);
+}
+
+// The symbols option is written as the other flags are and read back as written; a file from
+// before the option, or with a value that is no flag, leaves the symbols off.
+TEST(GameOptions, GarmentSymbolsAreSavedAndReadBack)
+{
+    for (bool on : {false, true}) {
+        TGameOptions o;
+        o.GarmentSymbols = on;
+        TIniFile written;
+        WriteGameOptions(o, written);
+        EXPECT_EQ(written.ReadString("Options", "GarmentSymbols", ""), on ? "true" : "false");
+        EXPECT_EQ(ReadGameOptions(TIniFile(written.Text())).GarmentSymbols, on);
+    }
+    struct Row {
+        const char* Text;
+        bool On;
+    };
+    const Row rows[] = {
+        {"SoundVolume=40\nVersion=1.38", false},
+        {"GarmentSymbols=true\nVersion=1.38", true},
+        {"GarmentSymbols=maybe\nVersion=1.38", false},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ReadGameOptions(TIniFile(std::string("[Options]\n") + row.Text)).GarmentSymbols, row.On) << row.Text;
 }
 
 TEST(GameOptions, DataFolderUsesForwardSlashes)
@@ -137,7 +164,7 @@ std::string CleanOptions(int sound, int music, int hints)
     return "[Options]\r\nSoundVolume=" + std::to_string(sound) + "\r\nMusicVolume=" + std::to_string(music) +
            "\r\nWindowModeX=200\r\nWindowModeY=200\r\nFullScreenMode=0\r\nBitsPerPixel=32\r\nDebugMode=0\r\n"
            "GameFolderDir=\r\nHintsMode=" + std::to_string(hints) +
-           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nVersion=1.38\r\n";
+           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nGarmentSymbols=false\r\nVersion=1.38\r\n";
 }
 
 // A file of the current version keeps its values; the keys it lacks take the shipped

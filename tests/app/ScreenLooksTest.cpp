@@ -4,6 +4,7 @@
 #include "GameRig.h"
 #include "app/ScreenSet.h"
 #include "gameplay/GameTables.h"
+#include "gameplay/GarmentSymbols.h"
 #include "gameplay/Lenta.h"
 #include "gameplay/Level.h"
 #include "gameplay/LevelSession.h"
@@ -164,6 +165,45 @@ TEST_P(BeltTrack, IsDrawnAlongItsRoute)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryShop, BeltTrack, ::testing::Range(0, 8));
+
+// The symbols switched on in the middle of a day (the game menu's options window): the day's
+// piece and order pictures are made again with the badge, whose rim shows in plum ink at the
+// top of the disc in the pictures' top right corner.
+TEST(ScreenLooks, SymbolsSwitchedOnDuringADayMarkItsPiecesAndOrders)
+{
+    TLookRig rig(std::pair{0, 1});
+    TStandardLevelScreen& screen = *rig.Engine->LevelScreen();
+    ASSERT_TRUE(rig.RunUntil([&] { return screen.Session() != nullptr; }, kLoadFrames));
+    rig.Frames(2);
+    const std::vector<int32_t> types = screen.Session()->Level().LevelFishes;
+    ASSERT_FALSE(types.empty());
+    auto rimOf = [&](const std::string& picture) {
+        const TSurface& s = rig.Surface(picture);
+        const int size = GarmentSymbolSize(s.Height);
+        return std::pair{PixelAt(s, s.Width - size / 2, 0), s.HasAlpha() ? s.Alpha[static_cast<size_t>(s.Width - size / 2)] : 255};
+    };
+    auto pictures = [&] {
+        std::vector<std::string> names;
+        for (int32_t t : types)
+            for (const char* kind : {"FishkaTypes%_1.png", "FishkaTypes%_12.png", "PFishkaTypes%_all.png"}) {
+                std::string name = kind;
+                name.replace(name.find('%'), 1, std::to_string(t));
+                names.push_back(name);
+            }
+        return names;
+    };
+    rig.Engine->Shared().Options.GarmentSymbols = true;
+    rig.Frames(2);
+    for (const std::string& picture : pictures()) {
+        const auto [rim, alpha] = rimOf(picture);
+        EXPECT_LT(std::abs(rim.R - 0x2A) + std::abs(rim.G - 0x1E) + std::abs(rim.B - 0x33), 24) << picture;
+        EXPECT_EQ(alpha, 255) << picture;
+    }
+    rig.Engine->Shared().Options.GarmentSymbols = false;
+    rig.Frames(2);
+    for (const std::string& picture : pictures())
+        EXPECT_EQ(rimOf(picture).second, 0) << picture << ": the garment leaves the corner empty again";
+}
 
 // A window over the map stands still: the cars, clouds and fountain pass under it.
 TEST(ScreenLooks, AWindowOverTheMapStaysTheSameWhileTheTownMoves)

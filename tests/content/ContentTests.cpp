@@ -320,6 +320,7 @@ TEST_F(ContentTest, EveryButtonOfTheFirstScreensCallsItsHandlerAndOpensOrClosesI
         {{"WTitle", "WOptions"}, "WOptions_CB32bitColor", {"WOptions_CB32bitColor_MouseUp"}, {"WTitle", "WOptions"}},
         {{"WTitle", "WOptions"}, "WOptions_CBHintsOff", {}, {"WTitle", "WOptions"}},
         {{"WTitle", "WOptions"}, "WOptions_CBStaySelect", {}, {"WTitle", "WOptions"}},
+        {{"WTitle", "WOptions"}, "WOptions_CBSymbols", {}, {"WTitle", "WOptions"}},
         {{"WTitle", "WQuit"}, "WQuit_BOk", {"WQuit_BOk_MouseUp"}, {"WTitle", "WQuit"}},
         {{"WTitle", "WQuit"}, "WQuit_BQuit", {"WQuit_BQuit_MouseUp"}, {"WTitle", "WQuit"}},
         {{"WTitle", "WQuit"}, "WQuit_BCancel", {}, {"WTitle"}},
@@ -366,6 +367,7 @@ TEST_F(ContentTest, TheWidgetsAndCaptionsTheCodeAsksForByNameExist)
         {"WOptions_SMusicVolume", "TQelSlider"}, {"WOptions_SSoundVolume", "TQelSlider"},
         {"WOptions_CBFullScreen", "TQelCheckBox"}, {"WOptions_CB32bitColor", "TQelCheckBox"},
         {"WOptions_CBHintsOff", "TQelCheckBox"},  {"WOptions_CBStaySelect", "TQelCheckBox"},
+        {"WOptions_CBSymbols", "TQelCheckBox"},
     };
     for (auto [name, className] : widgets) {
         TQelObject* object = ui.Engine.GetObjectByName(name);

@@ -205,6 +205,38 @@ TEST_P(LevelPainterTest, PiecePicturesAreMadeForEveryFirstCombinationTheFilesHav
     EXPECT_TRUE(testLog.Lines.empty());
 }
 
+// With the symbols on, the type's badge sits in the top right corner of every piece picture
+// and of the order picture (stamped after its resizing); off again, the next pictures are plain.
+TEST_P(LevelPainterTest, WithSymbolsThePiecesAndTheOrderCarryTheBadge)
+{
+    folder.Png("Dress_2_1.png", 30, 60, 40, 120, 200);
+    folder.Png("Dress_2_12.png", 30, 60, 40, 120, 200);
+    level->LevelFishes = {0};
+    level->Play.Customers.OrderWidth = 40;
+    level->Play.Customers.OrderHeight = 48;
+    TSurfPictureMaker maker(surfaces, data, nullptr);
+    TGarmentSymbols square;
+    square.ByType = {TGarmentSymbol::Square};
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        maker.SetGarmentSymbols(on ? square : TGarmentSymbols{});
+        maker.MakeColorFishesSurfaces(*level);
+        for (const char* picture : {"FishkaTypes0_1.png", "FishkaTypes0_12.png", "PFishkaTypes0_all.png"}) {
+            SCOPED_TRACE(picture);
+            int32_t w = 0, h = 0;
+            ASSERT_TRUE(surfaces.GetSurfaceSize(picture, w, h));
+            const int size = GarmentSymbolSize(h);
+            const uint32_t cloth = PixelAt(surfaces, picture, 2, h - 3);
+            const uint32_t badge = PixelAt(surfaces, picture, w - size / 2, size / 2);
+            if (on)
+                EXPECT_TRUE(Near(badge, Rgb(0x2A, 0x1E, 0x33)));  // the square's ink
+            else
+                EXPECT_EQ(badge, cloth);
+        }
+    }
+    EXPECT_TRUE(testLog.Lines.empty());
+}
+
 TEST_P(LevelPainterTest, AMissingOrderPictureLeavesTheLaterTypesTheirPictures)
 {
     // Hat_3 (index 3) has pieces but no complete outfit picture; Gown_4 (index 4) follows.

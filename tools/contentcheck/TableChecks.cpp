@@ -2,6 +2,7 @@
 // shop, the episodes (resolved through the tables read before them) and the levels (on
 // the piece type table, with their pictures in the store).
 #include "tools/contentcheck/CheckContext.h"
+#include "tools/contentcheck/GarmentColours.h"
 #include "tools/contentcheck/LoaderChecks.h"
 
 #include "effects/QelFXBase.h"
@@ -137,6 +138,13 @@ void CheckEpisodes(const TCheckedFile& file, TCheckReport& report)
                     report.Error(file.Name, "episode " + std::to_string(e + 1) + ": the outfit \"" + type->Name +
                                                 "\" has no value in Shop.xml, so customers pay nothing for it");
             }
+
+    // The outfits of one day must differ in symbol: for a player who cannot tell their colours
+    // apart, the symbol is all there is.
+    const TGarmentSymbols symbols = AssignGarmentSymbols(context.Types, episods);
+    for (const std::string& clash :
+         SymbolClashErrors(context.Types, symbols, GameDays(file.Source, context.Types, episods)))
+        report.Error(file.Name, clash);
 }
 
 void CheckLevel(const TCheckedFile& file, TCheckReport& report)
