@@ -5,12 +5,18 @@
 #include "GameplayTestKit.h"
 
 #include "foundation/DataSource.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/Random.h"
+#include "gameplay/LevelFlow.h"
 #include "gameplay/BonusBox.h"
 #include "gameplay/BonusBoxPainter.h"
 #include "gameplay/PixelPainter.h"
 #include "gameplay/PixelSearch.h"
 #include "graphics/RedrawGrid.h"
 #include "tests/graphics/GraphicsTestKit.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -101,6 +107,61 @@ TEST_P(BonusPixelPainterTest, TheCoinsFillTheRegisterToItsPercentage)
             EXPECT_EQ(At(kCashColumnX + 10, bottom - filled), Rgb(230, 170, 40));
         }
         EXPECT_EQ(At(kCashColumnX + 10, bottom - filled - 1), Black());
+    }
+}
+
+// The shipped float, started at 0 and drawn where its bob is at its lowest: sin(3t) = 1.
+constexpr int64_t kFloatLowestMs = 524;
+constexpr int32_t kFloatDepth = 4;
+constexpr int32_t kBadgeLeft = 72;
+constexpr int32_t kBadgeSide = 40;
+
+struct TMarkerCase {
+    const char* Name;
+    bool Passed;
+    TLevelPhase Phase;
+    bool WithEffect;
+    bool Floats;  // drawn by its effect, lowered by the bob
+};
+
+TEST_P(BonusPixelPainterTest, AGoalMarkerFloatsWithItsEffectUntilItsGoalIsPassedOrTheDayEnds)
+{
+    std::ifstream file(std::string(GLIM_CONTENT_DIR) + "/data/effects/" + kGoalFloatEffect, std::ios::binary);
+    const std::string xml{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(xml.empty());
+    TRandom random;
+    const TMarkerCase cases[] = {
+        {"a goal ahead floats", false, TLevelPhase::Running, true, true},
+        {"a passed goal stands", true, TLevelPhase::Running, true, false},
+        {"the day's end stills the float", false, TLevelPhase::Complete, true, false},
+        {"without its effect the marker stands", false, TLevelPhase::Running, false, false},
+    };
+    for (const TMarkerCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeFilled(surfaces, kFrame, 800, 600, Black());
+        MakeFilled(surfaces, "CashRegisterBasic.png", kBadgeSide, kBadgeSide, Rgb(0, 0, 250), 255);
+        box.RingY = {300, 200, 150};
+        box.GoalPassed = {c.Passed, true, true};
+        box.GoalFloats[0].reset();
+        if (c.WithEffect) {
+            box.GoalFloats[0] = std::make_unique<TQelParticleEffect>();
+            box.GoalFloats[0]->Random = &random;
+            TMemoryStream stream(xml);
+            box.GoalFloats[0]->LoadFromStream(&stream);
+            box.GoalFloats[0]->Start(0);
+            box.GoalFloats[0]->Validate();
+        }
+        level->Play.Flow.Phase = c.Phase;
+        TBonusBoxPainter painter(surfaces, grid, testLog.log);
+        painter.DrawProgressBarInBonus(*level, box, kFrame, kFloatLowestMs);
+        const int32_t top = box.RingY[0] - kBadgeSide / 2;
+        // Right of the register's glass and rings, which the badge overlaps on its left.
+        const int32_t x = kBadgeLeft + kBadgeSide - 4;
+        // The top row of the standing badge, and the rows the lowered one reaches below it
+        // (an effect draws at real positions, its picture's first pixel one up and left).
+        EXPECT_EQ(At(x, top + 1) == Black(), c.Floats);
+        EXPECT_EQ(At(x, top + kBadgeSide + kFloatDepth - 3) != Black(), c.Floats);
+        EXPECT_TRUE(testLog.Lines.empty());
     }
 }
 
