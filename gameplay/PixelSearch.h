@@ -118,10 +118,10 @@ void ShiftPixel(TPixelSearch& search, int64_t by);
 // The picture names of a slot's parts.
 std::string TargetPicture(int32_t typeIndex, const TFishParts& parts);
 
-// The running light along the waiting slots: a dot every period, just under the slot's
-// faint outfit.
+// The running light along the waiting slots: a dot every period, on the shelf's rail
+// under the slot.
 inline constexpr int64_t kDotPeriodMs = 300;
-inline constexpr int32_t kDotBelowSlot = 70;
+inline constexpr int32_t kDotBelowSlot = 92;
 inline constexpr const char* kDotEffect = "efTochka.xml";
 
 // The time misses count for, how many are forgiven in it, and what the next one costs.
