@@ -191,6 +191,45 @@ TEST_P(BonusPixelPainterTest, TheSearchPictureLeavesFoundHeapsOutAndTicksDoneSlo
     EXPECT_EQ(At(5, kPixelPanelTop + 5, "BackGround"), Rgb(0, 0, 120));
 }
 
+// Under the instruction pages the picture stands inset on the pages' canvas, cut at the
+// raised panel, which is the taller demo panel without the slot shelf.
+TEST_P(BonusPixelPainterTest, TheDemosSearchPictureStandsInsetOnTheCanvasAboveItsPanel)
+{
+    const uint32_t canvas = Rgb(250, 200, 210), back = Rgb(90, 90, 90), panel = Rgb(0, 0, 120),
+                   demoPanel = Rgb(0, 120, 0), shelf = Rgb(0, 0, 150);
+    MakeFilled(surfaces, "WInstructions.jpg", 800, 600, canvas);
+    MakeFilled(surfaces, "Back.jpg", 800, 600, back);
+    MakeFilled(surfaces, "MenuPanel.png", 800, 137, panel, 255);
+    MakeFilled(surfaces, "MenuPanelDemo.png", 800, 147, demoPanel, 255);
+    MakeFilled(surfaces, "UnderOutfits.png", 430, 100, shelf, 255);
+    level->Scene.BackPicture = "Back.jpg";
+    struct TCase {
+        bool Demo;
+        int32_t PanelTop;
+        TPoint Point;
+        uint32_t Expected;
+    };
+    const TCase cases[] = {
+        {true, kPixelDemoPanelTop, {3, 3}, canvas},        // the canvas's frame round the picture
+        {true, kPixelDemoPanelTop, {8, 11}, back},         // the picture's first pixel
+        {true, kPixelDemoPanelTop, {795, 100}, canvas},    // right of the picture
+        {true, kPixelDemoPanelTop, {300, 300}, demoPanel}, // the demo panel, no shelf on it
+        {true, kPixelDemoPanelTop, {300, 500}, canvas},    // under the panel: the page's ground
+        {false, kPixelPanelTop, {3, 3}, back},
+        {false, kPixelPanelTop, {5, 470}, panel},
+        {false, kPixelPanelTop, {300, 500}, shelf},
+    };
+    for (const TCase& c : cases) {
+        level->Demo.Playback = c.Demo;
+        TPixelSearch search;
+        search.PanelTop = c.PanelTop;
+        TPixelPainter painter(surfaces, grid, data, testLog.log);
+        painter.MakePixelBackground(*level, search, "BackGround");
+        EXPECT_EQ(At(c.Point.X, c.Point.Y, "BackGround"), c.Expected) << c.Demo << " " << c.Point.X << "," << c.Point.Y;
+    }
+    EXPECT_TRUE(testLog.Lines.empty());
+}
+
 TEST_P(BonusPixelPainterTest, AHeapsWorkingPictureIsTurnedOnASquareAndMirrored)
 {
     MakeFilled(surfaces, "Rail_1.png", 30, 10, Rgb(200, 0, 0), 255);
