@@ -4,11 +4,13 @@
 // no move left. The box is the day's own state beside the level; the session owns it.
 #pragma once
 
+#include "effects/QelFXParticles.h"
 #include "foundation/Geometry.h"
 #include "gameplay/FishkaType.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,10 @@ struct TBonusBox {
     int32_t Collected = 0;
     std::array<int32_t, kBoxGoals> RingY{};      // the goals' heights on the register
     std::array<bool, kBoxGoals> GoalPassed{};
+    // A goal not yet passed floats by its ring with its own effect; passed, it stands
+    // fixed and its effect is gone. Nothing when the effect file cannot be read: the
+    // marker then stands still.
+    std::array<std::unique_ptr<TQelParticleEffect>, kBoxGoals> GoalFloats;
     std::vector<TCashUpdate> CashQueue;
     int32_t CashPercent = 0;  // what the register shows
     bool CashChanged = true;  // the register needs drawing again
@@ -127,8 +133,10 @@ void BoxMouseMove(tLevel& level, TLevelGame& game, TBonusBox& box, int32_t x, in
 void ClearBoxSelection(TBonusBox& box);
 
 // The cash register at the level start: its goal rings on the register's scale, from
-// its base (the top of the scale) over its height.
-void SetCashRegisterGoals(tLevel& level, TBonusBox& box, int32_t base, int32_t height);
+// its base (the top of the scale) over its height, each goal's marker floating from now.
+void SetCashRegisterGoals(tLevel& level, TBonusBox& box, int32_t base, int32_t height, int64_t now);
+
+inline constexpr const char* kGoalFloatEffect = "efGoalFluctuating.xml";
 
 // One frame of the bonus day.
 void TickBoxMovePiecesTimer(tLevel& level, TLevelGame& game, TBonusBox& box, const TLevelFrame& frame);

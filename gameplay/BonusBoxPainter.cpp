@@ -1,6 +1,7 @@
 // Drawing the bonus box and its cash register.
 #include "gameplay/BonusBoxPainter.h"
 
+#include "effects/QelFXDraw.h"
 #include "foundation/QelLog.h"
 #include "gameplay/BonusBox.h"
 #include "gameplay/Level.h"
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr int32_t kRingX = kCashColumnX - 10;
 constexpr int32_t kRingHalf = 8;
 constexpr int32_t kBadgeX = 72;
 constexpr int32_t kBadgeHalf = 20;
-constexpr double kBobPixels = 3.0;  // how far a waiting badge floats up and down
-constexpr double kBobMs = 260.0;    // the float's pace: a full swing in about 1.6 s
+// A goal still ahead shows faintly; a passed one in full.
+constexpr uint8_t kWaitingOpacity = 150;
 const TRect kRegisterArea{0, kCashScaleTop - 30, 120, kCashScaleTop + kCashScaleHeight + 60};
 constexpr std::array<const char*, kBoxGoals> kBadges = {"CashRegisterBasic.png", "CashRegisterGreat.png",
                                                         "CashRegisterExcellent.png"};
@@ -97,16 +97,26 @@ void TBonusBoxPainter::DrawProgressBarInBonus(const tLevel& level, const TBonusB
             surfaces_.DrawWithAlphaChannel("CashRegisterCoins.png", target, kCashColumnX, bottom - filled, 255,
                                            TRect{0, kCashScaleHeight - filled, 63, kCashScaleHeight - 1});
         surfaces_.DrawWithAlphaChannel("CashRegisterTop.png", target, kTubeX, kTubeY);
+        // The markers float only while the day is played; at its end they stand still.
+        const bool playing = level.Play.Flow.Phase == TLevelPhase::Running;
         for (int g = 0; g < kBoxGoals; ++g) {
+            const size_t i = static_cast<size_t>(g);
             surfaces_.DrawWithAlphaChannel("CashRegisterRingT.png", target, kRingX, box.RingY[g] - kRingHalf);
-            // A goal still ahead floats faintly by its ring, each at its own phase; a passed
-            // one stands fixed in full.
-            const bool passed = box.GoalPassed[static_cast<size_t>(g)];
-            const int32_t bob =
-                passed ? 0 : static_cast<int32_t>(std::lround(kBobPixels * std::sin(static_cast<double>(now) / kBobMs + g)));
-            surfaces_.DrawWithAlphaChannel(kBadges[static_cast<size_t>(g)], target, kBadgeX,
-                                           box.RingY[g] - kBadgeHalf + bob, passed ? 255 : 150);
+            const bool passed = box.GoalPassed[i];
+            TQelParticleEffect* floating = passed || !playing ? nullptr : box.GoalFloats[i].get();
+            if (!floating) {
+                surfaces_.DrawWithAlphaChannel(kBadges[i], target, kBadgeX, box.RingY[g] - kBadgeHalf,
+                                               passed ? 255 : kWaitingOpacity);
+                continue;
+            }
+            // The effect's particle is the marker, drawn round the badge's centre by the ring.
+            floating->Tick(static_cast<uint32_t>(now));
+            TQelFXDrawParams params;
+            params.OffsetX = kBadgeX + kBadgeHalf;
+            params.OffsetY = box.RingY[g];
+            params.Picture = kBadges[i];
+            params.Opacity = kWaitingOpacity;
+            DrawQelParticleEffect(surfaces_, *floating, target, params, &grid_, static_cast<uint32_t>(now));
         }
-        (void)level;
     });
 }

@@ -20,19 +20,20 @@
 namespace {
 
 const TPoint kGoalFlightEnd{400, 300};
+// Each marker floats a little behind the one below it, so the three never bob as one.
+constexpr int64_t kGoalFloatLag = 350;
 constexpr int32_t kGoalFlightMs = 250;
 
 struct TGoalRow {
     const char* Marker;
-    const char* FloatName;
     const char* Flight;
     const char* Sound;
 };
 // Basic, great, excellent.
 constexpr TGoalRow kGoalRows[kBoxGoals] = {
-    {"CashRegisterBasic.png", "BasicGoal", "efMach3_Basic.xml", "Mach3_Basic"},
-    {"CashRegisterGreat.png", "GreatGoal", "efMach3_Great.xml", "Mach3_Great"},
-    {"CashRegisterExcellent.png", "ExcellentGoal", "efMach3_Excellent.xml", "Mach3_Excellent"},
+    {"CashRegisterBasic.png", "efMach3_Basic.xml", "Mach3_Basic"},
+    {"CashRegisterGreat.png", "efMach3_Great.xml", "Mach3_Great"},
+    {"CashRegisterExcellent.png", "efMach3_Excellent.xml", "Mach3_Excellent"},
 };
 
 bool EndScheduled(const tLevel& level) { return level.Times.CompleteAt > 0 || level.Times.FailAt > 0; }
@@ -57,7 +58,7 @@ void PassGoals(tLevel& level, TLevelGame& game, TBonusBox& box)
         box.GoalPassed[g] = true;
         box.CashChanged = true;
         const TGoalRow& row = kGoalRows[g];
-        game.TheHost().DeleteScreenEffect(row.FloatName);
+        box.GoalFloats[static_cast<size_t>(g)].reset();
         // The goal's badge flies from its ring to the middle of the screen.
         level.Effects().CreateMoveEffect(row.Flight, row.Marker, {kCashColumnX, box.RingY[g]}, kGoalFlightEnd,
                                          kGoalFlightMs);
@@ -223,7 +224,7 @@ void ClearBoxSelection(TBonusBox& box)
     box.LeftDown = false;
 }
 
-void SetCashRegisterGoals(tLevel& level, TBonusBox& box, int32_t base, int32_t height)
+void SetCashRegisterGoals(tLevel& level, TBonusBox& box, int32_t base, int32_t height, int64_t now)
 {
     const int32_t need = level.Play.Flow.CompleteNeed;
     const std::array<int32_t, kBoxGoals> goals{level.Goals.Goal, level.Goals.GreatGoal, level.Goals.ExGoal};
@@ -231,6 +232,8 @@ void SetCashRegisterGoals(tLevel& level, TBonusBox& box, int32_t base, int32_t h
         const double share = need > 0 ? std::clamp(static_cast<double>(goals[g]) / need, 0.0, 1.0) : 1.0;
         box.RingY[g] = base + height - RoundHalfEven(share * height);
         box.GoalPassed[g] = false;
+        box.GoalFloats[static_cast<size_t>(g)] =
+            level.Effects().LoadPieceEffect(kGoalFloatEffect, std::max<int64_t>(0, now - g * kGoalFloatLag));
     }
     box.CashPercent = 0;
     box.CashChanged = true;

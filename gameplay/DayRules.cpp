@@ -50,7 +50,7 @@ public:
     void Prepare(TLevelSession& day) const override
     {
         FillBoxByFishes(day.Level(), day.Box());
-        SetCashRegisterGoals(day.Level(), day.Box(), kCashScaleTop, kCashScaleHeight);
+        SetCashRegisterGoals(day.Level(), day.Box(), kCashScaleTop, kCashScaleHeight, day.Now());
     }
     void SetDemoGoals(tLevel& level) const override
     {

@@ -57,7 +57,7 @@ public:
     // The window of an upgrade unlocked in the level (interior slot 1 to 6).
     virtual void ShowUnlockWindow(int32_t slot) = 0;
     virtual void StopMusic() = 0;
-    // Screen effect records by name ("efTimeEnd.xml", "BasicGoal" ...).
+    // Screen effect records by name ("efTimeEnd.xml" ...).
     virtual void DeleteScreenEffect(const std::string& name) = 0;
     // Draws one frame with the mouse away and keeps it as the background under the
     // result windows.

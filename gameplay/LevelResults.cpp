@@ -158,8 +158,6 @@ void LevelComplete(tLevel& level, TLevelGame& game, int64_t now)
         TLevelFlow& flow = level.Play.Flow;
         ILevelHost& host = game.TheHost();
         TPlayer& player = game.ThePlayer();
-        for (const char* name : {"ExcellentGoal", "GreatGoal", "BasicGoal"})
-            host.DeleteScreenEffect(name);
         level.Effects().DeleteAllEffects(TEffectList::Screen);
         if (!flow.ResultsShown) {
             level.Effects().CreateEffect(TEffectList::Screen, "efLevelComplete.xml", 0, 0, now + kCompleteEffect);

@@ -17,6 +17,13 @@ constexpr uint8_t kGuideOpacity = 100;
 constexpr double kHeapPi = 3.14;
 constexpr const char* kPanel = "MenuPanel.png";
 constexpr const char* kShelf = "UnderOutfits.png";
+// The demo under the instruction pages stands in a frame on the pages' canvas: its picture
+// inset at the top, the panel (taller, to close the frame) right under it, the page's text
+// below the panel.
+constexpr const char* kDemoCanvas = "WInstructions.jpg";
+constexpr const char* kDemoPanel = "MenuPanelDemo.png";
+constexpr TPoint kDemoPictureAt{7, 10};
+constexpr int32_t kDemoPictureWidth = 786;
 constexpr const char* kTick = "GreenTick.png";
 constexpr const char* kVeil = "setka.png";
 
@@ -68,9 +75,19 @@ void TPixelPainter::MakePixelBackground(const tLevel& level, const TPixelSearch&
         grid_.SetRedrawGrid(kRedrawMark);
         if (surfaces_.IndexOfSurface(target) < 0)
             surfaces_.NewSurface(target, surfaces_.ScreenWidth(), surfaces_.ScreenHeight());
+        const bool demo = level.Demo.Playback;
         Load(level.Scene.BackPicture);
-        if (surfaces_.IndexOfSurface(level.Scene.BackPicture) >= 0)
+        if (demo) {
+            Load(kDemoCanvas);
+            if (surfaces_.IndexOfSurface(kDemoCanvas) >= 0)
+                surfaces_.DrawSurface(kDemoCanvas, target, 0, 0);
+            const int32_t height = search.PanelTop - kDemoPictureAt.Y;
+            if (surfaces_.IndexOfSurface(level.Scene.BackPicture) >= 0 && height > 0)
+                surfaces_.DrawSurface(level.Scene.BackPicture, target, kDemoPictureAt.X, kDemoPictureAt.Y,
+                                      TRect{0, 0, kDemoPictureWidth - 1, height - 1});
+        } else if (surfaces_.IndexOfSurface(level.Scene.BackPicture) >= 0) {
             surfaces_.DrawSurface(level.Scene.BackPicture, target, 0, 0);
+        }
         for (const TAddPicture& add : level.Scene.AddPictures) {
             Load(add.FileName);
             surfaces_.DrawWithAlphaChannel(add.FileName, target, add.X, add.Y);
@@ -78,10 +95,12 @@ void TPixelPainter::MakePixelBackground(const tLevel& level, const TPixelSearch&
         for (const TPixelHeap& heap : search.Heaps)
             if (heap.Active && surfaces_.IndexOfSurface(heap.Picture) >= 0)
                 surfaces_.DrawWithAlphaChannel(heap.Picture, target, heap.Pos.X, heap.Pos.Y);
-        for (const char* name : {kPanel, kShelf, kTick})
+        const char* panel = demo ? kDemoPanel : kPanel;
+        for (const char* name : {panel, kShelf, kTick})
             Load(name);
-        surfaces_.DrawWithAlphaChannel(kPanel, target, 0, search.PanelTop);
-        surfaces_.DrawWithAlphaChannel(kShelf, target, kPixelSlotsLeft, search.PanelTop + kPixelSlotsBelowTop);
+        surfaces_.DrawWithAlphaChannel(panel, target, 0, search.PanelTop);
+        if (!demo)
+            surfaces_.DrawWithAlphaChannel(kShelf, target, kPixelSlotsLeft, search.PanelTop + kPixelSlotsBelowTop);
         for (const TPixelTarget& slot : search.Targets) {
             if (slot.Removed || slot.X >= kScreenWidth)
                 continue;

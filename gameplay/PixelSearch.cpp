@@ -159,6 +159,24 @@ void TickTargets(tLevel& level, TLevelGame& game, TPixelSearch& search, int64_t 
     }
 }
 
+// The waiting slots take the dots in turn, left to right, so the light runs along the
+// row; a done slot drops out of the run at once.
+void TickDots(tLevel& level, TPixelSearch& search, int64_t now)
+{
+    if (search.NextDotAt > now)
+        return;
+    search.NextDotAt = now + kDotPeriodMs;
+    std::vector<const TPixelTarget*> waiting;
+    for (const TPixelTarget& t : search.Targets)
+        if (TargetVisible(t) && !t.Done)
+            waiting.push_back(&t);
+    if (waiting.empty())
+        return;
+    const TPixelTarget& slot = *waiting[static_cast<size_t>(search.DotSlot) % waiting.size()];
+    ++search.DotSlot;
+    level.Effects().CreateEffect(TEffectList::Level, kDotEffect, slot.X, slot.Y + kDotBelowSlot);
+}
+
 void TickClock(tLevel& level, TLevelGame& game, TPixelSearch& search, int64_t now)
 {
     const bool timeUp = TickDayClock(level, game, now, kAlertPos);
@@ -200,6 +218,7 @@ void TickSteps(tLevel& level, TLevelGame& game, TPixelSearch& search, const TLev
                                        [now](int64_t t) { return now - t > kMissWindowMs; }),
                         search.Misses.end());
     TickHintButton(game, search, now);
+    TickDots(level, search, now);
     TickClock(level, game, search, now);
     if (flow.Phase != TLevelPhase::Running)
         return;
@@ -270,7 +289,7 @@ void PrepareHeaps(tLevel& level, TLevelGame& game, TPixelSearch& search)
             heap.Findable = ParseFindable(level, heaps[i].FileName, heap.TypeIndex, heap.Part);
             search.Heaps.push_back(std::move(heap));
         }
-        search.PanelTop = kPixelPanelTop;
+        search.PanelTop = level.Demo.Playback ? kPixelDemoPanelTop : kPixelPanelTop;
         game.TheWindows().SetObjectProperty("WGame_TFPixel", "Top", IntToStr(search.PanelTop));
         LayOutTargets(level, game, search);
         search.Remaining = level.Play.Flow.CompleteNeed;
@@ -447,4 +466,5 @@ void ShiftPixel(TPixelSearch& search, int64_t by)
     shift(search.HintUsedAt);
     shift(search.LastFindAt);
     shift(search.SlideAt);
+    shift(search.NextDotAt);
 }

@@ -57,6 +57,9 @@ struct TPixelSearch {
     int64_t LastFindAt = 0;
     bool HintLabelShown = false;
     int64_t SlideAt = 0;  // the panel moves on to the next type; 0 none
+    // A light runs along the slots still waiting for parts, one dot a period.
+    int64_t NextDotAt = 0;  // 0: the first dot comes with the next tick
+    int32_t DotSlot = 0;    // counts the dots; the waiting slot it stands under is this modulo their number
     int32_t PanelTop = 463;
     int32_t Spacing = 0;
     bool PrizePaid = false;  // the day's prize went into the till as it was won
@@ -66,6 +69,8 @@ struct TPixelSearch {
 
 // The panel's place and the slot area across it.
 inline constexpr int32_t kPixelPanelTop = 463;
+// Under the instruction pages the panel stands higher, with the page's text below it.
+inline constexpr int32_t kPixelDemoPanelTop = 260;
 inline constexpr int32_t kPixelSlotsLeft = 185;
 inline constexpr int32_t kPixelSlotsRight = 615;
 inline constexpr int32_t kPixelSlotsBelowTop = 20;
@@ -112,6 +117,12 @@ void ShiftPixel(TPixelSearch& search, int64_t by);
 
 // The picture names of a slot's parts.
 std::string TargetPicture(int32_t typeIndex, const TFishParts& parts);
+
+// The running light along the waiting slots: a dot every period, on the shelf's rail
+// under the slot.
+inline constexpr int64_t kDotPeriodMs = 300;
+inline constexpr int32_t kDotBelowSlot = 92;
+inline constexpr const char* kDotEffect = "efTochka.xml";
 
 // The time misses count for, how many are forgiven in it, and what the next one costs.
 inline constexpr int64_t kMissWindowMs = 3000;

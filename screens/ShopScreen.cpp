@@ -26,6 +26,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace {
@@ -701,6 +702,13 @@ void TShopScreen::WShop_TFInterior_BWearPage_MouseUp()
 
 namespace {
 
+// A hovered card lights its caption names in the price's raspberry and gives them back
+// their plum as the pointer leaves (the colours the catalogue's captions are drawn in).
+constexpr const char* kCaptionColor = "4531022";
+constexpr const char* kHoveredCaptionColor = "6172340";
+constexpr const char* kWearCaptions[] = {"LPrice", "LValue", "LPieces"};
+constexpr const char* kInteriorCaptions[] = {"LOutfits", "LValue", "LPieces"};
+
 // The slot of a label under the pointer: its page's widget prefix and its number; nothing
 // for a label that is not a numbered slot widget.
 std::optional<std::pair<std::string, std::string>> HoveredSlot(const std::string& name)
@@ -726,6 +734,7 @@ void TShopScreen::WShop_MouseMove_OnLabel()
         if (!picture.empty() && picture.back() != 'L' && HasPicture(picture + "L"))
             for (const char* property : {"Picture", "MouseOverPicture"})
                 widgets_.SetObjectProperty(label, property, picture + "L");
+        SetCaptionsColor(slot->first, slot->second, kHoveredCaptionColor);
     });
 }
 
@@ -740,5 +749,14 @@ void TShopScreen::WShop_MouseGetOut_FromLabel()
         if (picture.size() > 1 && picture.back() == 'L' && HasPicture(picture.substr(0, picture.size() - 1)))
             for (const char* property : {"Picture", "MouseOverPicture"})
                 widgets_.SetObjectProperty(label, property, picture.substr(0, picture.size() - 1));
+        SetCaptionsColor(slot->first, slot->second, kCaptionColor);
     });
+}
+
+void TShopScreen::SetCaptionsColor(const std::string& page, const std::string& number, const char* color)
+{
+    const std::span<const char* const> names =
+        page == kWear ? std::span<const char* const>(kWearCaptions) : std::span<const char* const>(kInteriorCaptions);
+    for (const char* name : names)
+        widgets_.SetObjectProperty(page + name + number, "Color", color);
 }

@@ -79,6 +79,8 @@ private:
     void StartNextDay(int64_t after);
     void SavePlayer(TSaveMode mode);
     void SetVisible(const std::string& name, bool visible);
+    // The caption names of a card ("WShop_TFWear_" and "3", say) in that colour.
+    void SetCaptionsColor(const std::string& page, const std::string& number, const char* color);
     bool HasPicture(const std::string& name) const;
 
     TScreenContext& c_;

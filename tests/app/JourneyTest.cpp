@@ -211,6 +211,29 @@ TEST(Shop, OpensOnTheWearPageWithTheMoneyAndTheColumnsStages)
     EXPECT_EQ(rig.Value("WShop_TFWear_LItem6"), rig.Value("WResource_LUnlockItem"));
 }
 
+// A card under the pointer lights its caption names; one that takes no click (bought,
+// locked) keeps them as they are; leaving a card gives them back their colour.
+TEST(Shop, AHoveredCardLightsItsCaptionNamesUntilThePointerLeaves)
+{
+    struct TCase {
+        int32_t Slot;
+        const char* Hovered;  // the names' colour under the pointer
+    };
+    const std::string plain = "4531022";
+    for (const TCase& c : {TCase{3, "6172340"}, TCase{5, "6172340"}, TCase{1, "4531022"}}) {
+        TShopRig rig;
+        const std::string n = std::to_string(c.Slot);
+        rig.MoveTo("WShop_TFWear_LPic" + n);
+        rig.Frames(2);
+        for (const char* name : {"LPrice", "LValue", "LPieces"})
+            EXPECT_EQ(rig.Value(std::string("WShop_TFWear_") + name + n, "Color"), c.Hovered) << c.Slot << name;
+        rig.MoveTo("WShop_LTitle");
+        rig.Frames(2);
+        for (const char* name : {"LPrice", "LValue", "LPieces"})
+            EXPECT_EQ(rig.Value(std::string("WShop_TFWear_") + name + n, "Color"), plain) << c.Slot << name;
+    }
+}
+
 // The purchase question acts only on the item it shows: a choice left on the other page
 // (asked about, then cancelled or passed over) must never be charged with it.
 TEST(Shop, TheBuyButtonBuysOnlyTheItemInQuestion)

@@ -413,12 +413,12 @@ TEST_F(BonusBoxTest, TheRegisterRingsStandAtTheGoalsShareOfTheScale)
 {
     level->Play.Flow.CompleteNeed = 150;
     level->Goals = {0, 65, 125, 95};
-    SetCashRegisterGoals(*level, box, 90, 270);
+    SetCashRegisterGoals(*level, box, 90, 270, 0);
     EXPECT_EQ(box.RingY[0], 90 + 270 - 117);  // 65 of 150
     EXPECT_EQ(box.RingY[1], 90 + 270 - 171);  // 95 of 150
     EXPECT_EQ(box.RingY[2], 90 + 270 - 225);  // 125 of 150
     level->Play.Flow.CompleteNeed = 0;
-    SetCashRegisterGoals(*level, box, 90, 270);
+    SetCashRegisterGoals(*level, box, 90, 270, 0);
     EXPECT_EQ(box.RingY[0], 90);
 }
 

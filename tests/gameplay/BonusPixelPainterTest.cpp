@@ -5,12 +5,18 @@
 #include "GameplayTestKit.h"
 
 #include "foundation/DataSource.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/Random.h"
+#include "gameplay/LevelFlow.h"
 #include "gameplay/BonusBox.h"
 #include "gameplay/BonusBoxPainter.h"
 #include "gameplay/PixelPainter.h"
 #include "gameplay/PixelSearch.h"
 #include "graphics/RedrawGrid.h"
 #include "tests/graphics/GraphicsTestKit.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -104,6 +110,61 @@ TEST_P(BonusPixelPainterTest, TheCoinsFillTheRegisterToItsPercentage)
     }
 }
 
+// The shipped float, started at 0 and drawn where its bob is at its lowest: sin(3t) = 1.
+constexpr int64_t kFloatLowestMs = 524;
+constexpr int32_t kFloatDepth = 4;
+constexpr int32_t kBadgeLeft = 72;
+constexpr int32_t kBadgeSide = 40;
+
+struct TMarkerCase {
+    const char* Name;
+    bool Passed;
+    TLevelPhase Phase;
+    bool WithEffect;
+    bool Floats;  // drawn by its effect, lowered by the bob
+};
+
+TEST_P(BonusPixelPainterTest, AGoalMarkerFloatsWithItsEffectUntilItsGoalIsPassedOrTheDayEnds)
+{
+    std::ifstream file(std::string(GLIM_CONTENT_DIR) + "/data/effects/" + kGoalFloatEffect, std::ios::binary);
+    const std::string xml{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(xml.empty());
+    TRandom random;
+    const TMarkerCase cases[] = {
+        {"a goal ahead floats", false, TLevelPhase::Running, true, true},
+        {"a passed goal stands", true, TLevelPhase::Running, true, false},
+        {"the day's end stills the float", false, TLevelPhase::Complete, true, false},
+        {"without its effect the marker stands", false, TLevelPhase::Running, false, false},
+    };
+    for (const TMarkerCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MakeFilled(surfaces, kFrame, 800, 600, Black());
+        MakeFilled(surfaces, "CashRegisterBasic.png", kBadgeSide, kBadgeSide, Rgb(0, 0, 250), 255);
+        box.RingY = {300, 200, 150};
+        box.GoalPassed = {c.Passed, true, true};
+        box.GoalFloats[0].reset();
+        if (c.WithEffect) {
+            box.GoalFloats[0] = std::make_unique<TQelParticleEffect>();
+            box.GoalFloats[0]->Random = &random;
+            TMemoryStream stream(xml);
+            box.GoalFloats[0]->LoadFromStream(&stream);
+            box.GoalFloats[0]->Start(0);
+            box.GoalFloats[0]->Validate();
+        }
+        level->Play.Flow.Phase = c.Phase;
+        TBonusBoxPainter painter(surfaces, grid, testLog.log);
+        painter.DrawProgressBarInBonus(*level, box, kFrame, kFloatLowestMs);
+        const int32_t top = box.RingY[0] - kBadgeSide / 2;
+        // Right of the register's glass and rings, which the badge overlaps on its left.
+        const int32_t x = kBadgeLeft + kBadgeSide - 4;
+        // The top row of the standing badge, and the rows the lowered one reaches below it
+        // (an effect draws at real positions, its picture's first pixel one up and left).
+        EXPECT_EQ(At(x, top + 1) == Black(), c.Floats);
+        EXPECT_EQ(At(x, top + kBadgeSide + kFloatDepth - 3) != Black(), c.Floats);
+        EXPECT_TRUE(testLog.Lines.empty());
+    }
+}
+
 TEST_P(BonusPixelPainterTest, TheSearchPictureLeavesFoundHeapsOutAndTicksDoneSlots)
 {
     MakeFilled(surfaces, "Back.jpg", 800, 600, Rgb(90, 90, 90));
@@ -128,6 +189,45 @@ TEST_P(BonusPixelPainterTest, TheSearchPictureLeavesFoundHeapsOutAndTicksDoneSlo
     EXPECT_EQ(At(55, 15, "BackGround"), Rgb(90, 90, 90));
     EXPECT_EQ(At(300, done.Y + 12, "BackGround"), Rgb(0, 250, 0));
     EXPECT_EQ(At(5, kPixelPanelTop + 5, "BackGround"), Rgb(0, 0, 120));
+}
+
+// Under the instruction pages the picture stands inset on the pages' canvas, cut at the
+// raised panel, which is the taller demo panel without the slot shelf.
+TEST_P(BonusPixelPainterTest, TheDemosSearchPictureStandsInsetOnTheCanvasAboveItsPanel)
+{
+    const uint32_t canvas = Rgb(250, 200, 210), back = Rgb(90, 90, 90), panel = Rgb(0, 0, 120),
+                   demoPanel = Rgb(0, 120, 0), shelf = Rgb(0, 0, 150);
+    MakeFilled(surfaces, "WInstructions.jpg", 800, 600, canvas);
+    MakeFilled(surfaces, "Back.jpg", 800, 600, back);
+    MakeFilled(surfaces, "MenuPanel.png", 800, 137, panel, 255);
+    MakeFilled(surfaces, "MenuPanelDemo.png", 800, 147, demoPanel, 255);
+    MakeFilled(surfaces, "UnderOutfits.png", 430, 100, shelf, 255);
+    level->Scene.BackPicture = "Back.jpg";
+    struct TCase {
+        bool Demo;
+        int32_t PanelTop;
+        TPoint Point;
+        uint32_t Expected;
+    };
+    const TCase cases[] = {
+        {true, kPixelDemoPanelTop, {3, 3}, canvas},        // the canvas's frame round the picture
+        {true, kPixelDemoPanelTop, {8, 11}, back},         // the picture's first pixel
+        {true, kPixelDemoPanelTop, {795, 100}, canvas},    // right of the picture
+        {true, kPixelDemoPanelTop, {300, 300}, demoPanel}, // the demo panel, no shelf on it
+        {true, kPixelDemoPanelTop, {300, 500}, canvas},    // under the panel: the page's ground
+        {false, kPixelPanelTop, {3, 3}, back},
+        {false, kPixelPanelTop, {5, 470}, panel},
+        {false, kPixelPanelTop, {300, 500}, shelf},
+    };
+    for (const TCase& c : cases) {
+        level->Demo.Playback = c.Demo;
+        TPixelSearch search;
+        search.PanelTop = c.PanelTop;
+        TPixelPainter painter(surfaces, grid, data, testLog.log);
+        painter.MakePixelBackground(*level, search, "BackGround");
+        EXPECT_EQ(At(c.Point.X, c.Point.Y, "BackGround"), c.Expected) << c.Demo << " " << c.Point.X << "," << c.Point.Y;
+    }
+    EXPECT_TRUE(testLog.Lines.empty());
 }
 
 TEST_P(BonusPixelPainterTest, AHeapsWorkingPictureIsTurnedOnASquareAndMirrored)

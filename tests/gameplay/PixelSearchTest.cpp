@@ -108,6 +108,17 @@ TEST_F(PixelSearchTest, SlotsStandAcrossThePanelEachLaterTypeOffScreen)
     EXPECT_EQ(windows.Value("WGame_TFPixel", "Top"), "463");
 }
 
+TEST_F(PixelSearchTest, UnderTheInstructionPagesThePanelAndItsSlotsStandHigher)
+{
+    for (const auto& [demo, top] : {std::pair{false, 463}, std::pair{true, 260}}) {
+        level->Demo.Playback = demo;
+        Prepare();
+        EXPECT_EQ(search.PanelTop, top) << demo;
+        EXPECT_EQ(search.Targets[0].Y, top + 20) << demo;
+        EXPECT_EQ(windows.Value("WGame_TFPixel", "Top"), std::to_string(top)) << demo;
+    }
+}
+
 TEST_F(PixelSearchTest, WithoutOutfitCountsThereAreNoSlots)
 {
     level->CountCompleteFishes = {0, 0};
@@ -272,16 +283,56 @@ TEST_F(PixelSearchTest, TheHintButtonMarksAFittingHeapAndWaitsItsTime)
     EXPECT_EQ(windows.Value("WGame_TFPixel_BHint", "Enabled"), "True");
 }
 
+struct TDotCase {
+    const char* Name;
+    std::vector<bool> Done;  // the first type's slots, left to right
+    bool Paused;
+    std::vector<int32_t> Slots;  // the slots the dots stand under, in order
+};
+
+TEST_F(PixelSearchTest, DotsRunAlongTheSlotsStillWaitingOneAPeriod)
+{
+    const TDotCase cases[] = {
+        {"every slot waits", {false, false, false}, false, {0, 1, 2, 0}},
+        {"a done slot is passed over", {false, true, false}, false, {0, 2, 0, 2}},
+        {"no slot waits", {true, true, true}, false, {}},
+        {"a paused day", {false, false, false}, true, {}},
+    };
+    for (const TDotCase& c : cases) {
+        level->CountCompleteFishes = {3, 1};
+        Prepare();
+        effects.Effects.clear();
+        for (size_t i = 0; i < c.Done.size(); ++i)
+            search.Targets[i].Done = c.Done[i];
+        level->Play.Flow.Paused = c.Paused;
+        // Four periods: a dot at the first tick and one each period after it.
+        Play(4 * kDotPeriodMs);
+        std::vector<std::string> expected;
+        for (int32_t slot : c.Slots) {
+            const TPixelTarget& t = search.Targets[static_cast<size_t>(slot)];
+            expected.push_back(std::string(kDotEffect) + "@" + std::to_string(t.X) + "," +
+                               std::to_string(t.Y + kDotBelowSlot));
+        }
+        std::vector<std::string> dots;
+        for (const std::string& e : effects.Effects)
+            if (e.rfind(kDotEffect, 0) == 0)
+                dots.push_back(e);
+        EXPECT_EQ(dots, expected) << c.Name;
+    }
+}
+
 TEST_F(PixelSearchTest, APauseMovesThePendingTimesOfTheSearch)
 {
     search.Targets.resize(1);
     search.Targets[0].CheckAt = 1000;
     search.Misses = {200};
     search.SlideAt = 0;
+    search.NextDotAt = 700;
     ShiftPixel(search, 300);
     EXPECT_EQ(search.Targets[0].CheckAt, 1300);
     EXPECT_EQ(search.Misses.front(), 500);
     EXPECT_EQ(search.SlideAt, 0);
+    EXPECT_EQ(search.NextDotAt, 1000);
 }
 
 }  // namespace
