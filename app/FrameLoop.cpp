@@ -202,6 +202,12 @@ void TQelGameEngine::MarkCursorAreas()
     int32_t width = 0, height = 0;
     if (!e_->Surfaces->GetSurfaceSize(kCursorPicture, width, height))
         return;
+    // A cursor that stayed where it was, and was drawn or not drawn as in the last frame,
+    // leaves the same pixels: marking it anyway would redraw and present its cells in every
+    // frame of a screen where nothing else moves.
+    const bool moved = shared_.Shell.MouseX != state_.PrevMouseX || shared_.Shell.MouseY != state_.PrevMouseY;
+    if (!moved && OwnCursorDrawn() == state_.CursorDrawn)
+        return;
     for (auto [x, y] : {std::pair{state_.PrevMouseX, state_.PrevMouseY}, std::pair{shared_.Shell.MouseX, shared_.Shell.MouseY}}) {
         const int left = x - kCursorHotX;
         const int top = y - kCursorHotY;
@@ -229,16 +235,28 @@ void TQelGameEngine::DrawOverlays()
             e_->Surfaces->FillRectAlpha(kFrame, r, kGridShadeAlpha, kGridShadeColour);
 }
 
-void TQelGameEngine::DrawCursor()
+bool TQelGameEngine::CursorTimeHidden() const
 {
     const int64_t now = shared_.Shell.FrameTime;
-    if (now - shared_.Shell.SplashStartTime <= kCursorDelayMs || now <= shared_.Shell.CursorHiddenUntil)
-        return;
+    return now - shared_.Shell.SplashStartTime <= kCursorDelayMs || now <= shared_.Shell.CursorHiddenUntil;
+}
+
+bool TQelGameEngine::OwnCursorPicture() const
+{
     // Full screen and the pad draw the game's own cursor picture (the pad's cursor is not
     // the system's); a window keeps the system's arrow, and so does a full screen while the
     // picture is not loaded.
-    const bool ownCursor =
-        (shared_.Options.IsFullScreen() || padCursor_.Active()) && e_->Surfaces->IndexOfSurface(kCursorPicture) >= 0;
+    return (shared_.Options.IsFullScreen() || padCursor_.Active()) && e_->Surfaces->IndexOfSurface(kCursorPicture) >= 0;
+}
+
+bool TQelGameEngine::OwnCursorDrawn() const { return !CursorTimeHidden() && OwnCursorPicture(); }
+
+void TQelGameEngine::DrawCursor()
+{
+    state_.CursorDrawn = OwnCursorDrawn();
+    if (CursorTimeHidden())
+        return;
+    const bool ownCursor = OwnCursorPicture();
     if (ownCursor)
         e_->Surfaces->DrawWithAlphaChannel(kCursorPicture, kFrame, shared_.Shell.MouseX - kCursorHotX, shared_.Shell.MouseY - kCursorHotY);
     if (systemCursorShown_ != !ownCursor) {

@@ -67,6 +67,8 @@ struct TWindowState {
     TFrameStats Stats;
     // The mouse position of the previous frame, whose cursor area is redrawn.
     int32_t PrevMouseX = 0, PrevMouseY = 0;
+    // The game's own cursor picture was drawn in the previous frame.
+    bool CursorDrawn = false;
     bool SoundAvailable = false;
     bool FpsOverlay = false;   // debug: frames per second and the mouse position
     bool GridOverlay = false;  // debug: the marked cells of the redraw grid
@@ -234,6 +236,11 @@ private:
     void DrawOverlays();
     void MarkCursorAreas();
     void DrawCursor();
+    // Whether the cursor is hidden by the clock (the splash, a hiding input), whether the
+    // game draws its own picture for it, and both together.
+    bool CursorTimeHidden() const;
+    bool OwnCursorPicture() const;
+    bool OwnCursorDrawn() const;
     void Terminate(int exitCode);
 
     const IClock& clock_;

@@ -283,47 +283,83 @@ GLIM_AVX2 inline __m256i Bytes16(const uint8_t* p)
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+// What Real32 needs of its call, set up once per row.
+struct TReal32Lanes {
+    __m256i Weights[4];
+    __m256i Base;
+    __m256i Tint;
+    __m128i Opacity;
+    const TBilinearWeights* W;
+    uint8_t OpacityByte;
+    uint8_t TintByte;
+};
+
+// Eight destination pixels from nine source pixels and alpha bytes of each of the two rows.
+GLIM_AVX2 inline void Real32Block(uint32_t* dst, const uint32_t* src0, const uint32_t* src1, const uint8_t* alpha0,
+                                  const uint8_t* alpha1, const TReal32Lanes& l)
+{
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i zero = _mm256_setzero_si256();
+    if ((Load8(alpha0) | Load8(alpha0 + 1) | Load8(alpha1) | Load8(alpha1 + 1)) == 0)
+        return;
+    const __m128i a = Weighted(Bytes8(alpha0), Bytes8(alpha0 + 1), Bytes8(alpha1), Bytes8(alpha1 + 1), *l.W);
+    const __m128i o16 = l.OpacityByte == 255 ? a : _mm_srli_epi16(_mm_mullo_epi16(a, l.Opacity), 8);
+    const __m256i o32 = _mm256_cvtepu16_epi32(o16);
+    const __m256i both = _mm256_or_si256(o32, _mm256_slli_epi32(o32, 16));
+    const __m256i olo = _mm256_unpacklo_epi32(both, both), ohi = _mm256_unpackhi_epi32(both, both);
+
+    const __m256i s00 = Load(src0), s10 = Load(src0 + 1), s01 = Load(src1), s11 = Load(src1 + 1);
+    __m256i clo = Weighted(_mm256_unpacklo_epi8(s00, zero), _mm256_unpacklo_epi8(s10, zero),
+                           _mm256_unpacklo_epi8(s01, zero), _mm256_unpacklo_epi8(s11, zero), l.Weights);
+    __m256i chi = Weighted(_mm256_unpackhi_epi8(s00, zero), _mm256_unpackhi_epi8(s10, zero),
+                           _mm256_unpackhi_epi8(s01, zero), _mm256_unpackhi_epi8(s11, zero), l.Weights);
+    if (l.TintByte != 0) {
+        clo = _mm256_srli_epi16(_mm256_add_epi16(l.Base, _mm256_mullo_epi16(clo, l.Tint)), 8);
+        chi = _mm256_srli_epi16(_mm256_add_epi16(l.Base, _mm256_mullo_epi16(chi, l.Tint)), 8);
+    }
+    const __m256i d = Load(dst);
+    __m256i r =
+        _mm256_packus_epi16(Mix(_mm256_unpacklo_epi8(d, zero), clo, olo), Mix(_mm256_unpackhi_epi8(d, zero), chi, ohi));
+    r = Select(_mm256_cmpeq_epi32(_mm256_cvtepu16_epi32(a), zero), d, r);
+    Store(dst, Select(rgb, r, d));
+}
+
 GLIM_AVX2 void Real32(uint32_t* dst, const uint32_t* src0, const uint32_t* src1, const uint8_t* alpha0,
                       const uint8_t* alpha1, int count, const TBilinearWeights& w, uint8_t opacity, uint8_t tint,
                       uint32_t color)
 {
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i weights[4] = {_mm256_set1_epi16(static_cast<short>(w.W00)), _mm256_set1_epi16(static_cast<short>(w.W10)),
-                                _mm256_set1_epi16(static_cast<short>(w.W01)), _mm256_set1_epi16(static_cast<short>(w.W11))};
+    constexpr int kBlock = 8;
     const int k = 256 - tint;
     const short b0 = static_cast<short>(((color >> 16) & 0xFF) * k);
     const short b1 = static_cast<short>(((color >> 8) & 0xFF) * k);
     const short b2 = static_cast<short>((color & 0xFF) * k);
-    const __m256i base = _mm256_setr_epi16(b0, b1, b2, 0, b0, b1, b2, 0, b0, b1, b2, 0, b0, b1, b2, 0);
-    const __m256i tintLanes = _mm256_set1_epi16(tint);
-    const __m128i opacityLanes = _mm_set1_epi16(opacity);
+    const TReal32Lanes lanes{
+        {_mm256_set1_epi16(static_cast<short>(w.W00)), _mm256_set1_epi16(static_cast<short>(w.W10)),
+         _mm256_set1_epi16(static_cast<short>(w.W01)), _mm256_set1_epi16(static_cast<short>(w.W11))},
+        _mm256_setr_epi16(b0, b1, b2, 0, b0, b1, b2, 0, b0, b1, b2, 0, b0, b1, b2, 0),
+        _mm256_set1_epi16(tint),
+        _mm_set1_epi16(opacity),
+        &w,
+        opacity,
+        tint};
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        if ((Load8(alpha0 + i) | Load8(alpha0 + i + 1) | Load8(alpha1 + i) | Load8(alpha1 + i + 1)) == 0)
-            continue;
-        const __m128i a = Weighted(Bytes8(alpha0 + i), Bytes8(alpha0 + i + 1), Bytes8(alpha1 + i), Bytes8(alpha1 + i + 1), w);
-        const __m128i o16 = opacity == 255 ? a : _mm_srli_epi16(_mm_mullo_epi16(a, opacityLanes), 8);
-        const __m256i o32 = _mm256_cvtepu16_epi32(o16);
-        const __m256i both = _mm256_or_si256(o32, _mm256_slli_epi32(o32, 16));
-        const __m256i olo = _mm256_unpacklo_epi32(both, both), ohi = _mm256_unpackhi_epi32(both, both);
-
-        const __m256i s00 = Load(src0 + i), s10 = Load(src0 + i + 1), s01 = Load(src1 + i), s11 = Load(src1 + i + 1);
-        __m256i clo = Weighted(_mm256_unpacklo_epi8(s00, zero), _mm256_unpacklo_epi8(s10, zero),
-                               _mm256_unpacklo_epi8(s01, zero), _mm256_unpacklo_epi8(s11, zero), weights);
-        __m256i chi = Weighted(_mm256_unpackhi_epi8(s00, zero), _mm256_unpackhi_epi8(s10, zero),
-                               _mm256_unpackhi_epi8(s01, zero), _mm256_unpackhi_epi8(s11, zero), weights);
-        if (tint != 0) {
-            clo = _mm256_srli_epi16(_mm256_add_epi16(base, _mm256_mullo_epi16(clo, tintLanes)), 8);
-            chi = _mm256_srli_epi16(_mm256_add_epi16(base, _mm256_mullo_epi16(chi, tintLanes)), 8);
-        }
-        const __m256i d = Load(dst + i);
-        __m256i r = _mm256_packus_epi16(Mix(_mm256_unpacklo_epi8(d, zero), clo, olo),
-                                        Mix(_mm256_unpackhi_epi8(d, zero), chi, ohi));
-        r = Select(_mm256_cmpeq_epi32(_mm256_cvtepu16_epi32(a), zero), d, r);
-        Store(dst + i, Select(rgb, r, d));
-    }
-    ScalarKernels().Real32(dst + i, src0 + i, src1 + i, alpha0 + i, alpha1 + i, count - i, w, opacity, tint, color);
+    for (; i + kBlock <= count; i += kBlock)
+        Real32Block(dst + i, src0 + i, src1 + i, alpha0 + i, alpha1 + i, lanes);
+    if (i == count)
+        return;
+    // The small pictures of the particles leave most of their pixels in the last partial
+    // block: it runs through the same eight lanes on zero-padded copies (a lane with no
+    // alpha leaves its pixel alone) rather than pixel by pixel.
+    const int rest = count - i;
+    uint32_t d[kBlock] = {}, s0[kBlock + 1] = {}, s1[kBlock + 1] = {};
+    uint8_t a0[2 * kBlock] = {}, a1[2 * kBlock] = {};
+    std::memcpy(d, dst + i, sizeof(uint32_t) * rest);
+    std::memcpy(s0, src0 + i, sizeof(uint32_t) * (rest + 1));
+    std::memcpy(s1, src1 + i, sizeof(uint32_t) * (rest + 1));
+    std::memcpy(a0, alpha0 + i, rest + 1);
+    std::memcpy(a1, alpha1 + i, rest + 1);
+    Real32Block(d, s0, s1, a0, a1, lanes);
+    std::memcpy(dst + i, d, sizeof(uint32_t) * rest);
 }
 
 GLIM_AVX2 void Real16(uint16_t* dst, const uint16_t* src0, const uint16_t* src1, const uint8_t* alpha0,

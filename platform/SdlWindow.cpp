@@ -28,6 +28,10 @@ SDL_Rect ToSdl(const TRect& r)
 
 TSdlWindow::TSdlWindow(const std::string& title, bool vsync) : vsync_(vsync)
 {
+    // SDL's dummy driver shows nothing (the headless runs): the frame stays in memory, where
+    // screenshots read it, unless SDL is asked to save the dummy frames for debugging.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    seen_ = !(driver && SDL_strcmp(driver, "dummy") == 0) || SDL_getenv("SDL_VIDEO_DUMMY_SAVE_FRAMES") != nullptr;
     window_ = SDL_CreateWindow(title.c_str(), kDefaultWindowPos, kDefaultWindowPos, kScreenWidth, kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_)
@@ -113,18 +117,26 @@ void TSdlWindow::PresentRects(const uint8_t* pixels, int pitch, std::span<const 
 {
     if (!texture_)
         throw std::runtime_error("No display mode is set");
+    if (!seen_)
+        return;
     const int bytesPerPixel = bits_ / 8;
     const TRect screen{0, 0, kScreenWidth, kScreenHeight};
+    bool changed = false;
     for (const TRect& rect : rects) {
         TRect r = Intersect(rect, screen);
         if (r.IsEmpty())
             continue;
+        changed = true;
         // Only the changed rectangles travel; the texture keeps the rest of the frame.
         SDL_Rect area = ToSdl(r);
         const uint8_t* first = pixels + static_cast<ptrdiff_t>(r.Top) * pitch + r.Left * bytesPerPixel;
         if (SDL_UpdateTexture(texture_, &area, first, pitch) != 0)
             throw std::runtime_error(std::string("Cannot update the frame texture: ") + SDL_GetError());
     }
+    // The window keeps showing the last frame by itself, and an exposed or resized window
+    // asks for a whole frame, so a frame where nothing changed costs no drawing at all.
+    if (!changed)
+        return;
     // The renderer's back buffer does not survive a present, so the whole texture is drawn.
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -26,7 +26,8 @@ public:
     bool SetMode(bool fullScreen, int bitsPerPixel, std::string* error) override;
     int BitsPerPixel() const override { return bits_; }
     bool IsFullScreen() const override { return fullScreen_; }
-    // Throw std::runtime_error when the frame cannot be shown.
+    // Throw std::runtime_error when the frame cannot be shown. A frame without a changed
+    // rectangle is not drawn again: the window still shows the last one.
     void PresentRects(const uint8_t* pixels, int pitch, std::span<const TRect> rects) override;
     void PresentAll(const uint8_t* pixels, int pitch) override;
 
@@ -47,6 +48,8 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     bool vsync_;
+    // False on a driver that shows nothing: presenting is then skipped.
+    bool seen_ = true;
     bool fullScreen_ = false;
     int bits_ = 32;
     int textureBits_ = 0;

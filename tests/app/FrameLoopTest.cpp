@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -311,6 +312,44 @@ TEST(Cursor, FullScreenDrawsTheCursorPictureOnceTheSplashHasRun)
     rig.Clock.Advance(kStepMs);
     engine->AppIdle();
     EXPECT_TRUE(rig.Window.CursorShown);
+}
+
+TEST(Cursor, OnlyAMovedCursorIsRedrawnSoAStillScreenPresentsNothing)
+{
+    TShellRig rig;
+    auto engine = rig.Start();
+    engine->FormActivate();
+    TSurfEngine& surfaces = engine->SurfEngine();
+    ASSERT_TRUE(surfaces.NewSurface("Cursor.png", 16, 16));
+    const auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            rig.Clock.Advance(kStepMs);
+            engine->AppIdle();
+        }
+    };
+    frames(4);  // the set-up's whole screen has been shown
+    rig.Display.Memory.Copied.clear();
+    frames(3);
+    EXPECT_TRUE(rig.Display.Memory.Copied.empty()) << "a cursor that stays where it was";
+
+    const int wasX = engine->Shared().Shell.MouseX, wasY = engine->Shared().Shell.MouseY;
+    TInputEvent move;
+    move.Kind = TInputKind::MouseMove;
+    move.X = 300;
+    move.Y = 200;
+    engine->HandleInput(move);
+    frames(2);
+    const auto copied = [&](int x, int y) {
+        return std::any_of(rig.Display.Memory.Copied.begin(), rig.Display.Memory.Copied.end(),
+                           [&](const TRect& r) { return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom; });
+    };
+    EXPECT_TRUE(copied(std::max(0, wasX), std::max(0, wasY))) << "where the cursor was";
+    EXPECT_TRUE(copied(300, 200)) << "where it is now";
+
+    frames(3);
+    rig.Display.Memory.Copied.clear();
+    frames(3);
+    EXPECT_TRUE(rig.Display.Memory.Copied.empty()) << "a cursor that has come to rest";
 }
 
 TEST(DisplaySetUp, FallsBackToSixteenBitsThenEndsTheProgram)
