@@ -25,6 +25,8 @@ struct TGameOptions {
     int HintsMode = 0;
     bool FromFileFolder = true;
     int StaySelect = 0;
+    // 1: the pad's cursor settles on the piece, cell or button it rests near; 0: it stays put.
+    int PadSnap = 1;
     std::string Version;
 
     bool IsDebugMode() const { return DebugMode == kDebugModeCode; }

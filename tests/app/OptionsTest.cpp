@@ -10,7 +10,7 @@ namespace {
 
 const char* const kWrittenKeys[] = {"SoundVolume", "MusicVolume",   "WindowModeX", "WindowModeY",
                                     "FullScreenMode", "BitsPerPixel", "DebugMode",  "GameFolderDir",
-                                    "HintsMode",   "FromFileFolder", "StaySelect",  "Version"};
+                                    "HintsMode",   "FromFileFolder", "StaySelect",  "PadSnap",      "Version"};
 
 // The keys of a written options file, in file order.
 std::vector<std::string> KeysOf(const std::string& text)
@@ -38,7 +38,19 @@ TEST(GameOptions, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(o.HintsMode, 0);
     EXPECT_TRUE(o.FromFileFolder);
     EXPECT_EQ(o.StaySelect, 0);
+    EXPECT_EQ(o.PadSnap, 1) << "the pad's cursor snaps unless the player turned it off";
     EXPECT_EQ(o.Version, "");
+}
+
+TEST(GameOptions, PadSnapIsOffOnlyForZero)
+{
+    const struct {
+        const char* Text;
+        int PadSnap;
+    } rows[] = {{"[Options]\nPadSnap=0\n", 0}, {"[Options]\nPadSnap=1\n", 1}, {"[Options]\nPadSnap=7\n", 1},
+                {"[Options]\nPadSnap=off\n", 1}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ReadGameOptions(TIniFile(row.Text)).PadSnap, row.PadSnap) << row.Text;
 }
 
 TEST(GameOptions, OutOfRangeValuesAreHeldInRange)
@@ -137,7 +149,7 @@ std::string CleanOptions(int sound, int music, int hints)
     return "[Options]\r\nSoundVolume=" + std::to_string(sound) + "\r\nMusicVolume=" + std::to_string(music) +
            "\r\nWindowModeX=200\r\nWindowModeY=200\r\nFullScreenMode=0\r\nBitsPerPixel=32\r\nDebugMode=0\r\n"
            "GameFolderDir=\r\nHintsMode=" + std::to_string(hints) +
-           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nVersion=1.38\r\n";
+           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nPadSnap=1\r\nVersion=1.38\r\n";
 }
 
 // A file of the current version keeps its values; the keys it lacks take the shipped
