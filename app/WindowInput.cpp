@@ -173,8 +173,8 @@ bool TQelGameEngine::DayKey(int32_t key, uint32_t shift)
         padCursor_.StepTo(dx, dy, board, produced);
     } else if (key == KeyCode::Space || key == KeyCode::Enter) {
         // Only once the arrows have put the cursor on the board: before that Enter and
-        // Space are the window's.
-        if (!padCursor_.Active())
+        // Space are the window's. While a story plays over the day Enter stays its Next.
+        if (!padCursor_.Active() || (key == KeyCode::Enter && shared_.Shell.ScreenMode == TScreenMode::smDialog))
             return false;
         padCursor_.Click(TMouseButton::Left, produced);
     } else if (key == KeyCode::Backspace || key == KeyCode::Delete) {
