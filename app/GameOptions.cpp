@@ -25,6 +25,7 @@ TGameOptions ReadGameOptions(const TIniFile& ini, const TGameOptions& fallback)
     o.FromFileFolder = ini.ReadBool(s, "FromFileFolder", f.FromFileFolder);
     o.StaySelect = ini.ReadInteger(s, "StaySelect", f.StaySelect);
     o.GarmentSymbols = ini.ReadBool(s, "GarmentSymbols", f.GarmentSymbols);
+    o.PadSnap = ini.ReadInteger(s, "PadSnap", f.PadSnap) == 0 ? 0 : 1;
     // A file without a version is of another one, and gives way to the shipped options;
     // but a damaged file (a save cut short loses the version, written last) is this
     // version's, and keeps every value that reads whole.
@@ -49,6 +50,7 @@ void WriteGameOptions(const TGameOptions& o, TIniFile& ini)
     ini.Write(s, "FromFileFolder", o.FromFileFolder ? "true" : "false");
     ini.Write(s, "StaySelect", IntToStr(o.StaySelect));
     ini.Write(s, "GarmentSymbols", o.GarmentSymbols ? "true" : "false");
+    ini.Write(s, "PadSnap", IntToStr(o.PadSnap));
     ini.Write(s, "Version", o.Version);
 }
 

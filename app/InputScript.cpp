@@ -241,6 +241,45 @@ bool ReadPad(const std::vector<std::string_view>& words, std::vector<TInputEvent
     return true;
 }
 
+// The script's one finger.
+constexpr int64_t kScriptFinger = 1;
+
+TInputEvent TouchEvent(TInputKind kind, int32_t x, int32_t y)
+{
+    TInputEvent e;
+    e.Kind = kind;
+    e.X = x;
+    e.Y = y;
+    e.Finger = kScriptFinger;
+    return e;
+}
+
+// "touch down|move|up X Y"; "touch tap WIDGET" is the caller's.
+bool ReadTouch(const std::vector<std::string_view>& words, std::vector<TInputEvent>& out, std::string& error)
+{
+    struct TTouchWord {
+        std::string_view Name;
+        TInputKind Kind;
+    };
+    constexpr std::array kTouchWords{TTouchWord{"down", TInputKind::TouchDown},
+                                     TTouchWord{"move", TInputKind::TouchMove}, TTouchWord{"up", TInputKind::TouchUp}};
+    const auto row = words.size() == 5 ? std::find_if(kTouchWords.begin(), kTouchWords.end(),
+                                                      [&](const TTouchWord& w) { return EqualsNoCase(w.Name, words[2]); })
+                                       : kTouchWords.end();
+    if (row == kTouchWords.end()) {
+        error = "expected \"touch down X Y\", \"touch move X Y\", \"touch up X Y\" or \"touch tap WIDGET\"";
+        return false;
+    }
+    auto x = StrictInt(words[3]);
+    auto y = StrictInt(words[4]);
+    if (!x || !y || *x < 0 || *x >= kScreenWidth || *y < 0 || *y >= kScreenHeight) {
+        error = "X Y must be whole numbers inside the 800 x 600 frame";
+        return false;
+    }
+    out.push_back(TouchEvent(row->Kind, static_cast<int32_t>(*x), static_cast<int32_t>(*y)));
+    return true;
+}
+
 struct TVerb {
     std::string_view Name;
     TLineReader Read;
@@ -310,6 +349,19 @@ bool ParseInputScript(std::string_view text, std::vector<TScriptedInput>& lines,
             lines.push_back(std::move(parsed));
             continue;
         }
+        if (EqualsNoCase(words[1], "touch")) {
+            if (words.size() == 4 && EqualsNoCase(words[2], "tap")) {
+                parsed.Action = TScriptAction::Tap;
+                parsed.Widget = std::string(words[3]);
+                lines.push_back(std::move(parsed));
+                continue;
+            }
+            std::string message;
+            if (!ReadTouch(words, parsed.Events, message))
+                return fail(message);
+            lines.push_back(std::move(parsed));
+            continue;
+        }
         if (EqualsNoCase(words[1], "pad")) {
             std::string message;
             if (!ReadPad(words, parsed.Events, parsed.Later, message))
@@ -364,11 +416,16 @@ bool TInputScriptPlayer::EventsFor(int64_t frame, std::vector<TInputEvent>& even
             }
             break;
         }
+        if ((line.Action == TScriptAction::Click || line.Action == TScriptAction::Tap) && !centre) {
+            failure = where(line, line.Action == TScriptAction::Tap ? "cannot tap the hidden widget"
+                                                                    : "cannot click the hidden widget");
+            return false;
+        }
+        if (line.Action == TScriptAction::Tap) {
+            events.push_back(TouchEvent(TInputKind::TouchDown, centre->X, centre->Y));
+            releases_.emplace_back(frame + 1, TouchEvent(TInputKind::TouchUp, centre->X, centre->Y));
+        }
         if (line.Action == TScriptAction::Click) {
-            if (!centre) {
-                failure = where(line, "cannot click the hidden widget");
-                return false;
-            }
             TInputEvent move;
             move.Kind = TInputKind::MouseMove;
             move.X = centre->X;

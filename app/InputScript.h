@@ -5,6 +5,7 @@
 //   F wheel D      F key NAME    F char C
 //   F click WIDGET              F wait WIDGET
 //   F pad BUTTON   F pad hold BUTTON   F pad release BUTTON   F pad stick X Y
+//   F touch down X Y   F touch move X Y   F touch up X Y   F touch tap WIDGET
 //
 // F is the frame number (the first frame is 0) or "+N", N frames after the frame the
 // previous line ran on. X Y is a point of the 800 x 600 frame, D wheel notches (positive
@@ -16,7 +17,10 @@
 // "pad" plays a game controller: BUTTON (A, B, X, Y, Back, Start, LB, RB, Up, Down, Left,
 // Right; the last four the d-pad) pressed on that frame and let go on the next, or held or
 // let go alone; "stick" puts the left stick at X Y, each from -100 to 100 (right and
-// down positive), where it stays until the next stick line.
+// down positive), where it stays until the next stick line. "touch" plays one finger on a
+// touch screen, read as the game reads a real finger (a tap clicks, a drag drags, a press
+// held half a second is the right button); "touch tap" touches the centre of the visible
+// widget on that frame and lifts the finger on the next.
 // Lines run in their order: a line whose frame has passed when its turn comes runs at
 // once. Blank lines and lines starting with "#" are skipped.
 #pragma once
@@ -30,7 +34,7 @@
 #include <string_view>
 #include <vector>
 
-enum class TScriptAction : uint8_t { Input, Click, Wait };
+enum class TScriptAction : uint8_t { Input, Click, Wait, Tap };
 
 struct TScriptedInput {
     int Line = 0;             // the line of the file, for messages
@@ -39,7 +43,7 @@ struct TScriptedInput {
     TScriptAction Action = TScriptAction::Input;
     std::vector<TInputEvent> Events;  // Input
     std::vector<TInputEvent> Later;   // Input: what the next frame lets go
-    std::string Widget;               // Click, Wait
+    std::string Widget;               // Click, Wait, Tap
 };
 
 struct TInputScriptError {

@@ -13,6 +13,7 @@
 #include "metagame/Player.h"
 #include "platform/InputEvent.h"
 #include "platform/PadCursor.h"
+#include "platform/TouchGestures.h"
 #include "platform/Platform.h"
 #include "screens/Screen.h"
 #include "screens/ScreenContext.h"
@@ -270,7 +271,13 @@ private:
     std::optional<bool> systemCursorShown_;
     TPadCursor padCursor_;
     int64_t padTickAt_ = 0;  // the frame time the pad cursor last moved at
+    TTouchGestures touch_;
 
     void Dispatch(const TInputEvent& event);
     void TickPadCursor(int64_t now);
+    // The places the pad cursor settles on: the buttons of the top window and, under the
+    // day's own window, the pieces or cells of the day's board.
+    std::vector<TPoint> PointTargets() const;
+    // The keys of the keyboard's play of a day; true when the key was used.
+    bool DayKey(int32_t key, uint32_t shift);
 };

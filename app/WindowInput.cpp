@@ -8,7 +8,9 @@
 #include "foundation/QelLog.h"
 #include "foundation/Text.h"
 #include "graphics/SurfEngine.h"
+#include "interface/QelForm.h"
 #include "interface/QelInterfaceEngine.h"
+#include "interface/QelKeyFocus.h"
 #include "platform/GameWindow.h"
 #include "platform/KeyCodes.h"
 
@@ -103,6 +105,7 @@ int ShotNumber(const std::string& name)
 void TQelGameEngine::HandleInput(const TInputEvent& event)
 {
     if (IsPadEvent(event)) {
+        shared_.Shell.Pointing = TPointing::Pad;
         // B backs out of a window; over the day's own board it only lets go of a piece.
         const TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
         const bool backOut = !(top && top->Name() == kDayWindow);
@@ -112,11 +115,78 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
             Dispatch(e);
         return;
     }
+    if (IsTouchEvent(event)) {
+        shared_.Shell.Pointing = TPointing::Touch;
+        std::vector<TInputEvent> produced;
+        touch_.Feed(event, shared_.Shell.FrameTime, produced);
+        for (const TInputEvent& e : produced) {
+            padCursor_.MouseAt(e.X, e.Y);
+            Dispatch(e);
+        }
+        return;
+    }
     const bool mouse = event.Kind == TInputKind::MouseMove || event.Kind == TInputKind::MouseDown ||
                        event.Kind == TInputKind::MouseUp;
-    if (mouse)
+    if (mouse) {
+        shared_.Shell.Pointing = TPointing::Mouse;
         padCursor_.MouseAt(event.X, event.Y);
+    }
+    if (event.Kind == TInputKind::KeyDown && DayKey(event.Key, event.Shift))
+        return;
     Dispatch(event);
+}
+
+std::vector<TPoint> TQelGameEngine::PointTargets() const
+{
+    std::vector<TPoint> targets;
+    const TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
+    if (!top)
+        return targets;
+    for (const TQelInterfaceObject* o : KeyTargets(*top))
+        targets.push_back({o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2});
+    if (top->Name() == kDayWindow)
+        if (TStandardLevelScreen* level = LevelScreen())
+            level->PointTargets(targets);
+    return targets;
+}
+
+bool TQelGameEngine::DayKey(int32_t key, uint32_t shift)
+{
+    // A day has no widgets to step through, so the keyboard plays it with the pad's cursor:
+    // the arrows step it from piece to piece (or cell to cell of the bonus box), Space and
+    // Enter press the left button there, Backspace and Delete the right one. The window's
+    // own keyboard mark (Tab) and chords keep their keys.
+    constexpr uint32_t kChords = ShiftState::Ctrl | ShiftState::Alt;
+    TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
+    TStandardLevelScreen* level = LevelScreen();
+    if ((shift & kChords) || !top || top->Name() != kDayWindow || !level || !level->Session() ||
+        e_->Interface->KeyFocus.Current(*top))
+        return false;
+    std::vector<TInputEvent> produced;
+    const int dx = key == KeyCode::Left ? -1 : key == KeyCode::Right ? 1 : 0;
+    const int dy = key == KeyCode::Up ? -1 : key == KeyCode::Down ? 1 : 0;
+    if (dx != 0 || dy != 0) {
+        std::vector<TPoint> board;
+        level->PointTargets(board);
+        if (board.empty())
+            return false;
+        padCursor_.StepTo(dx, dy, board, produced);
+    } else if (key == KeyCode::Space || key == KeyCode::Enter) {
+        // Only once the arrows have put the cursor on the board: before that Enter and
+        // Space are the window's. While a story plays over the day Enter stays its Next.
+        if (!padCursor_.Active() || (key == KeyCode::Enter && shared_.Shell.ScreenMode == TScreenMode::smDialog))
+            return false;
+        padCursor_.Click(TMouseButton::Left, produced);
+    } else if (key == KeyCode::Backspace || key == KeyCode::Delete) {
+        if (!padCursor_.Active())
+            return false;
+        padCursor_.Click(TMouseButton::Right, produced);
+    } else {
+        return false;
+    }
+    for (const TInputEvent& e : produced)
+        Dispatch(e);
+    return true;
 }
 
 void TQelGameEngine::TickPadCursor(int64_t now)
@@ -124,7 +194,9 @@ void TQelGameEngine::TickPadCursor(int64_t now)
     const int64_t elapsed = padTickAt_ == 0 ? 0 : now - padTickAt_;
     padTickAt_ = now;
     std::vector<TInputEvent> produced;
-    padCursor_.Tick(elapsed, produced);
+    padCursor_.SetSnap(shared_.Options.PadSnap != 0);
+    const std::vector<TPoint> targets = padCursor_.Active() ? PointTargets() : std::vector<TPoint>();
+    padCursor_.Tick(elapsed, produced, targets);
     for (const TInputEvent& e : produced)
         Dispatch(e);
 }
@@ -153,6 +225,9 @@ void TQelGameEngine::Dispatch(const TInputEvent& event)
     case TInputKind::PadDown:
     case TInputKind::PadUp:
     case TInputKind::PadStick:
+    case TInputKind::TouchDown:
+    case TInputKind::TouchMove:
+    case TInputKind::TouchUp:
         // Turned into mouse and key events before they come here.
         break;
     }

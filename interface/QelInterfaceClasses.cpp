@@ -6,6 +6,7 @@
 #include "interface/QelGrid.h"
 #include "interface/QelHint.h"
 #include "interface/QelMemo.h"
+#include "interface/QelOnScreenKeyboard.h"
 #include "interface/QelRichLabel.h"
 #include "interface/QelTree.h"
 
@@ -28,4 +29,6 @@ void RegisterInterfaceClasses(TQelClassReg& classes)
     classes.Register<TQelMemo>("TQelMemo");
     classes.Register<TQelGrid>("TQelGrid");
     classes.Register<TQelTree>("TQelTree");
+    classes.Register<TQelOnScreenKeyboard>("TQelOnScreenKeyboard");
+    classes.Register<TQelKeyCap>("TQelKeyCap");
 }

@@ -4,6 +4,7 @@
 
 #include "interface/QelForm.h"
 #include "interface/QelLabel.h"
+#include "interface/QelOnScreenKeyboard.h"
 #include "interface/QelSlider.h"
 
 #include <algorithm>
@@ -39,7 +40,10 @@ const TQelLabel* Pressable(const TQelInterfaceObject& o)
     const auto* label = dynamic_cast<const TQelLabel*>(&o);
     if (!label || !label->Enabled)
         return nullptr;
-    return IsCheckOrRadio(o) || !label->OnMouseUp.empty() || !label->MouseDownPicture.empty() ? label : nullptr;
+    return IsCheckOrRadio(o) || dynamic_cast<const TQelKeyCap*>(&o) || !label->OnMouseUp.empty() ||
+                   !label->MouseDownPicture.empty()
+               ? label
+               : nullptr;
 }
 
 bool InFocusList(const TQelFocusedObject& o)
@@ -167,8 +171,9 @@ TQelInterfaceObject* TargetInDirection(const std::vector<TQelInterfaceObject*>& 
 TQelLabel* CancelButton(const TQelForm& form)
 {
     std::vector<TQelLabel*> buttons;
+    // An on-screen keyboard's keys are no way out of their window.
     for (TQelInterfaceObject* t : KeyTargets(form))
-        if (Pressable(*t) && !IsCheckOrRadio(*t))
+        if (Pressable(*t) && !IsCheckOrRadio(*t) && !dynamic_cast<const TQelKeyCap*>(t))
             buttons.push_back(dynamic_cast<TQelLabel*>(t));
     for (const char* ending : {"_BCancel", "_BSkip"})
         for (TQelLabel* b : buttons)

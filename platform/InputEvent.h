@@ -17,6 +17,9 @@ enum class TInputKind : uint8_t {
     PadDown,   // a controller button pressed
     PadUp,     // and let go
     PadStick,  // the left stick stands at X Y
+    TouchDown,  // a finger touched the screen at X Y
+    TouchMove,  // and moved there
+    TouchUp,    // and was lifted there
 };
 
 // The left stick's reach in PadStick events: X and Y run from -kPadStickFull (left, up) to
@@ -32,11 +35,17 @@ struct TInputEvent {
     int32_t Key = 0;                           // KeyDown: a key code of KeyCodes.h
     char16_t Char = 0;                         // KeyPress: one UTF-16 code unit
     TPadButton Pad = TPadButton::A;            // PadDown, PadUp
+    int64_t Finger = 0;                        // TouchDown, TouchMove, TouchUp: which finger
 };
 
 inline bool IsPadEvent(const TInputEvent& e)
 {
     return e.Kind == TInputKind::PadDown || e.Kind == TInputKind::PadUp || e.Kind == TInputKind::PadStick;
+}
+
+inline bool IsTouchEvent(const TInputEvent& e)
+{
+    return e.Kind == TInputKind::TouchDown || e.Kind == TInputKind::TouchMove || e.Kind == TInputKind::TouchUp;
 }
 
 // What happens to the window itself.

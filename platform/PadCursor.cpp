@@ -118,24 +118,92 @@ void TPadCursor::Handle(const TInputEvent& pad, bool backOut, std::vector<TInput
     }
 }
 
-void TPadCursor::Tick(int64_t elapsedMs, std::vector<TInputEvent>& out)
+void TPadCursor::Place(int64_t x, int64_t y, std::vector<TInputEvent>& out)
 {
+    const TPoint before = Position();
+    x_ = std::clamp<int64_t>(x, 0, (kFrameWidth - 1) * kSub);
+    y_ = std::clamp<int64_t>(y, 0, (kFrameHeight - 1) * kSub);
+    if (!(Position() == before))
+        out.push_back(Mouse(TInputKind::MouseMove, TMouseButton::Left));
+}
+
+void TPadCursor::Tick(int64_t elapsedMs, std::vector<TInputEvent>& out, std::span<const TPoint> targets)
+{
+    const int64_t step = std::clamp<int64_t>(elapsedMs, 0, kLongestStepMs);
     const TPoint d = Deflection();
     if (d.X == 0 && d.Y == 0) {
         heldMs_ = 0;
+        if (active_ && snap_)
+            Settle(step, targets, out);
         return;
     }
-    const int64_t step = std::clamp<int64_t>(elapsedMs, 0, kLongestStepMs);
     const int64_t speed = SpeedPxPerSecond();
     // px/s times ms is a thousandth of a pixel: exactly the sub-pixel unit.
     static_assert(kSub == 1000);
-    const TPoint before = Position();
-    x_ = std::clamp<int64_t>(x_ + speed * d.X * step / kPadStickFull, 0, (kFrameWidth - 1) * kSub);
-    y_ = std::clamp<int64_t>(y_ + speed * d.Y * step / kPadStickFull, 0, (kFrameHeight - 1) * kSub);
     heldMs_ += step;
-    if (Position() == before)
+    Place(x_ + speed * d.X * step / kPadStickFull, y_ + speed * d.Y * step / kPadStickFull, out);
+}
+
+void TPadCursor::Settle(int64_t step, std::span<const TPoint> targets, std::vector<TInputEvent>& out)
+{
+    const TPoint at = Position();
+    const TPoint* nearest = nullptr;
+    int64_t nearestSquare = 0;
+    for (const TPoint& t : targets) {
+        const int64_t dx = t.X - at.X, dy = t.Y - at.Y;
+        if (std::llabs(dx) > kSnapRadiusPx || std::llabs(dy) > kSnapRadiusPx)
+            continue;
+        const int64_t square = dx * dx + dy * dy;
+        if (!nearest || square < nearestSquare) {
+            nearest = &t;
+            nearestSquare = square;
+        }
+    }
+    if (!nearest)
         return;
-    out.push_back(Mouse(TInputKind::MouseMove, TMouseButton::Left));
+    // Each axis moves at most the frame's share of the pull and stops on the target, so
+    // the cursor lands exactly on it and then rides along with it.
+    const int64_t reach = kSnapPxPerSecond * step;  // in 1/kSub pixels, as above
+    auto toward = [&](int64_t from, int32_t target) {
+        return from + std::clamp<int64_t>(static_cast<int64_t>(target) * kSub - from, -reach, reach);
+    };
+    Place(toward(x_, nearest->X), toward(y_, nearest->Y), out);
+}
+
+bool TPadCursor::StepTo(int dx, int dy, std::span<const TPoint> targets, std::vector<TInputEvent>& out)
+{
+    // Sideways distance counts this much more than distance ahead, as for the keyboard's
+    // way through a window's buttons.
+    constexpr int64_t kSidewaysWeight = 5;
+    const TPoint at = Position();
+    const TPoint* best = nullptr;
+    int64_t bestScore = 0;
+    for (const TPoint& t : targets) {
+        const int64_t ahead = static_cast<int64_t>(t.X - at.X) * dx + static_cast<int64_t>(t.Y - at.Y) * dy;
+        const int64_t sideways = std::llabs(static_cast<int64_t>(t.X - at.X) * dy) +
+                                 std::llabs(static_cast<int64_t>(t.Y - at.Y) * dx);
+        if (ahead <= 0)
+            continue;
+        const int64_t score = ahead + kSidewaysWeight * sideways;
+        if (!best || score < bestScore) {
+            best = &t;
+            bestScore = score;
+        }
+    }
+    active_ = true;
+    if (!best)
+        return false;
+    Place(static_cast<int64_t>(best->X) * kSub, static_cast<int64_t>(best->Y) * kSub, out);
+    return true;
+}
+
+void TPadCursor::Click(TMouseButton button, std::vector<TInputEvent>& out)
+{
+    active_ = true;
+    buttons_.Press(button);
+    out.push_back(Mouse(TInputKind::MouseDown, button));
+    buttons_.Release(button);
+    out.push_back(Mouse(TInputKind::MouseUp, button));
 }
 
 void TPadCursor::MouseAt(int32_t x, int32_t y)

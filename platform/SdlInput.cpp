@@ -1,6 +1,7 @@
 // Translating SDL's mouse, keyboard, game controller, touch and window events.
 #include "platform/SdlInput.h"
 
+#include "foundation/Geometry.h"
 #include "foundation/Text.h"
 #include "platform/KeyCodes.h"
 
@@ -233,18 +234,16 @@ std::optional<TWindowEvent> TSdlInput::Translate(const SDL_Event& event, std::ve
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+        // The game tells taps, drags and long presses apart on its own clock, so a script's
+        // touch lines and a real finger go through the same gestures.
         const TPoint at = FramePoint(event.tfinger.x, event.tfinger.y);
-        const int64_t finger = event.tfinger.fingerId;
-        if (event.type == SDL_FINGERDOWN)
-            touch_.Down(finger, at, event.tfinger.timestamp, out);
-        else if (event.type == SDL_FINGERMOTION)
-            touch_.Move(finger, at, out);
-        else
-            touch_.Up(finger, at, event.tfinger.timestamp, out);
-        if (!out.empty()) {
-            lastX_ = out.back().X;
-            lastY_ = out.back().Y;
-        }
+        input.Kind = event.type == SDL_FINGERDOWN     ? TInputKind::TouchDown
+                     : event.type == SDL_FINGERMOTION ? TInputKind::TouchMove
+                                                      : TInputKind::TouchUp;
+        input.X = at.X;
+        input.Y = at.Y;
+        input.Finger = event.tfinger.fingerId;
+        out.push_back(input);
         return std::nullopt;
     }
     case SDL_MOUSEMOTION:

@@ -1,11 +1,10 @@
 // SDL's events turned into the game's plain input values and window events. Game
 // controllers are opened as they are plugged in and closed as they go; a touch screen's
-// fingers become mouse gestures, and the mouse events SDL makes up from the same touches
-// are dropped so nothing happens twice.
+// fingers become touch events (the game reads them as gestures, TTouchGestures), and the
+// mouse events SDL makes up from the same touches are dropped so nothing happens twice.
 #pragma once
 
 #include "platform/InputEvent.h"
-#include "platform/TouchGestures.h"
 
 #include <optional>
 #include <vector>
@@ -35,7 +34,6 @@ private:
     std::vector<int32_t> controllers_;  // instance ids of the open controllers
     uint32_t padHeld_ = 0;              // bit i: TPadButton i is down
     int32_t stickX_ = 0, stickY_ = 0;   // of kPadStickFull
-    TTouchGestures touch_;
 };
 
 // The key code of an SDL key (layout-aware), or 0 for a key the game has no code for.

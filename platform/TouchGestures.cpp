@@ -59,3 +59,21 @@ void TTouchGestures::Up(int64_t finger, TPoint at, int64_t ms, std::vector<TInpu
     else
         Click(ms - startMs_ >= kLongPressMs ? TMouseButton::Right : TMouseButton::Left, start_, out);
 }
+
+void TTouchGestures::Feed(const TInputEvent& touch, int64_t ms, std::vector<TInputEvent>& out)
+{
+    const TPoint at{touch.X, touch.Y};
+    switch (touch.Kind) {
+    case TInputKind::TouchDown:
+        Down(touch.Finger, at, ms, out);
+        break;
+    case TInputKind::TouchMove:
+        Move(touch.Finger, at, out);
+        break;
+    case TInputKind::TouchUp:
+        Up(touch.Finger, at, ms, out);
+        break;
+    default:
+        break;
+    }
+}

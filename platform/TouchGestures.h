@@ -18,6 +18,8 @@ public:
     void Down(int64_t finger, TPoint at, int64_t ms, std::vector<TInputEvent>& out);
     void Move(int64_t finger, TPoint at, std::vector<TInputEvent>& out);
     void Up(int64_t finger, TPoint at, int64_t ms, std::vector<TInputEvent>& out);
+    // A touch event (other kinds are ignored) at the time ms.
+    void Feed(const TInputEvent& touch, int64_t ms, std::vector<TInputEvent>& out);
 
     // A finger moving less than this far from where it touched still taps.
     static constexpr int32_t kDragSlopPx = 10;

@@ -28,6 +28,8 @@ struct TGameOptions {
     // A shape on each garment's pieces, orders and catalogue card, for players who cannot
     // tell the outfits apart by colour.
     bool GarmentSymbols = false;
+    // 1: the pad's cursor settles on the piece, cell or button it rests near; 0: it stays put.
+    int PadSnap = 1;
     std::string Version;
 
     bool IsDebugMode() const { return DebugMode == kDebugModeCode; }

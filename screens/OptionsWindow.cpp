@@ -17,6 +17,7 @@ constexpr const char* kDepthBox = "WOptions_CB32bitColor";
 constexpr const char* kHintsOffBox = "WOptions_CBHintsOff";
 constexpr const char* kStaySelectBox = "WOptions_CBStaySelect";
 constexpr const char* kSymbolsBox = "WOptions_CBSymbols";
+constexpr const char* kPadSnapBox = "WOptions_CBPadSnap";
 constexpr const char* kClickSound = "Click";
 
 const char* BoolText(bool value) { return value ? "True" : "False"; }
@@ -63,6 +64,7 @@ void TOptionsWindow::Fill()
     ui.SetObjectProperty(kHintsOffBox, "Checked", BoolText(c_.Options.HintsMode != 1));
     ui.SetObjectProperty(kStaySelectBox, "Checked", BoolText(c_.Options.StaySelect != 1));
     ui.SetObjectProperty(kSymbolsBox, "Checked", BoolText(c_.Options.GarmentSymbols));
+    ui.SetObjectProperty(kPadSnapBox, "Checked", BoolText(c_.Options.PadSnap != 0));
     ui.RunScripts();
     filling_ = false;
 }
@@ -120,6 +122,9 @@ void TOptionsWindow::WOptions_BOk_MouseUp()
     c_.Options.HintsMode = Checked(kHintsOffBox) ? 0 : 1;
     c_.Options.StaySelect = Checked(kStaySelectBox) ? 0 : 1;
     c_.Options.GarmentSymbols = Checked(kSymbolsBox);
+    // Interface files from before the box leave the option as it was.
+    if (c_.Interface.GetObjectByName(kPadSnapBox))
+        c_.Options.PadSnap = Checked(kPadSnapBox) ? 1 : 0;
     if (SavePlayer)
         SavePlayer();
     c_.Commands.SaveOptions();

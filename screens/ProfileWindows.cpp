@@ -11,7 +11,9 @@
 #include "metagame/Player.h"
 #include "metagame/PlayerName.h"
 #include "screens/Journey.h"
+#include "screens/NameKeyboard.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -26,6 +28,18 @@ constexpr const char* kNameTakenWindow = "WPlayerExist";
 constexpr const char* kDeleteWindow = "WDelete";
 constexpr const char* kTitleWindow = "WTitle";
 constexpr const char* kPlayersFileName = "players.dat";
+
+// The windows that ask for a name: the edit typed into and the OK button.
+struct TNameWindow {
+    const char* Window;
+    const char* Edit;
+    const char* Ok;
+};
+constexpr std::array kNameWindows{
+    TNameWindow{kNameWindow, kNameEdit, "WYourName_BOk"},
+    TNameWindow{"WNewPlayer", kNewPlayerEdit, "WNewPlayer_BOk"},
+    TNameWindow{kRenameWindow, kRenameEdit, "WRenamePlayer_BOk"},
+};
 // The prompt opens this long after the title shows, so the title is seen first.
 constexpr int64_t kAskNameDelayMs = 500;
 
@@ -86,6 +100,50 @@ void TProfileWindows::Tick(int64_t now)
         askNameAt_ = now + kAskNameDelayMs;
     if (askNameAt_ > 0 && now >= askNameAt_)
         AskName();
+    TickKeyboard();
+}
+
+void TProfileWindows::TickKeyboard()
+{
+    const TNameWindow* open = nullptr;
+    for (const TNameWindow& w : kNameWindows)
+        if (c_.Interface.IsShown(dynamic_cast<const TQelForm*>(c_.Interface.GetObjectByName(w.Window))))
+            open = &w;
+    if (!keyboardUnder_.empty() && (!open || keyboardUnder_ != open->Window))
+        RemoveKeyboard();
+    // Once shown it stays while its window is open, whatever points meanwhile: a board
+    // that came and went under the player's hand would be worse than one left there.
+    if (open && keyboardUnder_.empty() && c_.Shell.Pointing != TPointing::Mouse)
+        ShowKeyboard(open->Window);
+}
+
+void TProfileWindows::ShowKeyboard(const std::string& window)
+{
+    const auto w = std::find_if(kNameWindows.begin(), kNameWindows.end(),
+                                [&](const TNameWindow& n) { return window == n.Window; });
+    TNameKeyboardSpec spec;
+    spec.Window = w->Window;
+    spec.Edit = w->Edit;
+    spec.OkCaption = VariantToString(c_.Interface.GetObjectValue(w->Ok, "Caption"));
+    spec.OkScript = VariantToString(c_.Interface.GetObjectValue(w->Ok, "OnMouseUp"));
+    spec.Language = c_.Shell.Language;
+    keyboardUnder_ = window;
+    LogAndCarryOn(c_.Log, "Error ShowKeyboard", [&] {
+        c_.Interface.LoadFromText(NameKeyboardInterface(spec));
+        c_.Interface.SetObjectProperty(window, "ShiftTop", IntToStr(kNameWindowLift));
+        c_.Interface.SetObjectProperty(w->Edit, "Focused", "True");
+    });
+    c_.Commands.MarkWholeScreen();
+    c_.Trace.Event("show", NameKeyboardName(window));
+}
+
+void TProfileWindows::RemoveKeyboard()
+{
+    c_.Interface.DeleteObject(NameKeyboardName(keyboardUnder_));
+    c_.Interface.SetObjectProperty(keyboardUnder_, "ShiftTop", "0");
+    c_.Trace.Event("hide", NameKeyboardName(keyboardUnder_));
+    keyboardUnder_.clear();
+    c_.Commands.MarkWholeScreen();
 }
 
 void TProfileWindows::AskName()

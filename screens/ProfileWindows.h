@@ -20,7 +20,8 @@ public:
     void LoadPlayer();
     // The name prompt is due (the title asks for it a moment after it shows) or open.
     bool NamePromptPending() const { return askNameAt_ > 0; }
-    // The title's tick: the prompt opens once its time has come.
+    // The title's tick: the prompt opens once its time has come; a name window gets its
+    // on-screen keyboard while the player points with a pad or a finger.
     void Tick(int64_t now);
     // Opens the prompt with an empty name now.
     void AskName();
@@ -47,6 +48,11 @@ private:
     void Saved(TProfileResult result);
     std::string EditText(const char* edit) const;
     void CloseTop();
+    // The on-screen keyboard: shown under the name window that is open while the player
+    // has no keys, gone with the window.
+    void TickKeyboard();
+    void ShowKeyboard(const std::string& window);
+    void RemoveKeyboard();
 
     TScreenContext& c_;
     TPlayersFile& players_;
@@ -54,5 +60,6 @@ private:
     int32_t fileCurrent_ = -1;  // the row of the file's current profile when the list was filled
     int64_t askNameAt_ = 0;
     bool failureTold_ = false;
+    std::string keyboardUnder_;  // the window whose keyboard is made; empty for none
     TScreenMethods methods_;
 };

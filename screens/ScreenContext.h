@@ -60,6 +60,9 @@ struct TDelayedLabel {
     int64_t Time = 0;
 };
 
+// What the player points with now: the last of these that moved or pressed.
+enum class TPointing : uint8_t { Mouse, Pad, Touch };
+
 // The shell's own state that screens read: the frame clock, the modes, the mouse.
 struct TShellState {
     int64_t FrameTime = 0;
@@ -67,6 +70,8 @@ struct TShellState {
     TScreenMode LevelKind = kStandardLevel;
     int32_t MouseX = 0;
     int32_t MouseY = 0;
+    // A pad or a finger has no keys to type with: windows that want text offer their own.
+    TPointing Pointing = TPointing::Mouse;
     // The shell's deadlines: the cursor appears some time after the splash starts, and
     // the whole screen is redrawn until FullRedrawUntil.
     int64_t SplashStartTime = 0;

@@ -27,6 +27,7 @@
 #include "metagame/PlayersFile.h"
 #include "metagame/Shop.h"
 #include "screens/DialogScreen.h"
+#include "screens/level/BoardTargets.h"
 #include "screens/Journey.h"
 #include "screens/ScreenLayout.h"
 
@@ -377,6 +378,13 @@ void TStandardLevelScreen::MouseMove(const TQelMouseEvent& event)
 {
     if (session_ && IsPlayedMode(c_.Shell.ScreenMode))
         session_->MouseMove(event.X, event.Y);
+}
+
+void TStandardLevelScreen::PointTargets(std::vector<TPoint>& out)
+{
+    // Under a tutorial's dialog too: it waits for the press on a piece.
+    if (session_ && !frozen_ && (screen_ == TLevelScreen::Level || screen_ == TLevelScreen::Dialog))
+        DayBoardTargets(*session_, out);
 }
 
 bool TStandardLevelScreen::KeyDown(const TQelKeyEvent& event)

@@ -76,6 +76,9 @@ public:
 
     // The running day; null before the first and after leaving one.
     TLevelSession* Session() { return session_.get(); }
+    // The places of the running day's board the pad's cursor and the keyboard go to (see
+    // BoardTargets.h); none while no day is played or its scene is frozen under a result.
+    void PointTargets(std::vector<TPoint>& out);
     // The screens of the bonus and pixel days, which play those days for this screen.
     void SetVariants(IDayVariant* bonus, IDayVariant* pixel)
     {

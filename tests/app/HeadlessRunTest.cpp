@@ -47,7 +47,7 @@ TEST(HeadlessRun, RunsItsFramesAndLeavesOptionsAndLog)
             keys.push_back(line.substr(0, eq));
     EXPECT_EQ(keys, (std::vector<std::string>{"SoundVolume", "MusicVolume", "WindowModeX", "WindowModeY",
                                               "FullScreenMode", "BitsPerPixel", "DebugMode", "GameFolderDir",
-                                              "HintsMode", "FromFileFolder", "StaySelect", "GarmentSymbols",
+                                              "HintsMode", "FromFileFolder", "StaySelect", "GarmentSymbols", "PadSnap",
                                               "Version"}));
     EXPECT_NE(options.find("Version=1.38\r\n"), std::string::npos);
 

@@ -65,6 +65,8 @@ std::vector<TPlayed> Play(const std::string& text, TFakeWidgets& widgets, int64_
                                : e.Kind == TInputKind::MouseDown ? "down"
                                : e.Kind == TInputKind::MouseUp   ? "up"
                                : e.Kind == TInputKind::MouseMove ? "move"
+                               : e.Kind == TInputKind::TouchDown ? "touch"
+                               : e.Kind == TInputKind::TouchUp   ? "lift"
                                                                  : "other";
             if (e.Kind != TInputKind::KeyDown && e.Kind != TInputKind::KeyPress)
                 what += " " + std::to_string(e.X) + "," + std::to_string(e.Y);
@@ -155,6 +157,22 @@ TEST(InputScript, WaitHoldsTheScriptAndClickPressesTheWidgetCentre)
     }
 }
 
+TEST(InputScript, ATapTouchesTheWidgetCentreAndLiftsTheFingerOnTheNextFrame)
+{
+    TFakeWidgets widgets;
+    widgets.VisibleFrom = {{"WTitle_BOptions", 10}};
+    std::string failure;
+    auto played = Play("1 wait WTitle_BOptions\n+1 touch tap WTitle_BOptions\n+1 key X\n", widgets, 30, failure);
+    EXPECT_TRUE(failure.empty()) << failure;
+    const std::vector<std::pair<int64_t, std::string>> expected{
+        {11, "touch 100,200"}, {12, "lift 100,200"}, {12, "X"}};
+    ASSERT_EQ(played.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(played[i].Frame, expected[i].first) << i;
+        EXPECT_EQ(played[i].What, expected[i].second) << i;
+    }
+}
+
 TEST(InputScript, AHiddenClickOrAWaitThatNeverEndsStopsTheRunNamingLineWidgetAndFrame)
 {
     struct Row {
@@ -164,6 +182,7 @@ TEST(InputScript, AHiddenClickOrAWaitThatNeverEndsStopsTheRunNamingLineWidgetAnd
     };
     const Row rows[] = {
         {"# nothing shows it\n4 click WQuit_BOk\n", 10, "line 2: cannot click the hidden widget WQuit_BOk at frame 4"},
+        {"2 touch tap WQuit_BOk\n", 10, "line 1: cannot tap the hidden widget WQuit_BOk at frame 2"},
         {"1 wait WNever\n", kLongestWaitFrames + 5, "line 1: waited 20000 frames for WNever at frame 20002"},
     };
     for (const Row& row : rows) {

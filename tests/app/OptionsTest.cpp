@@ -10,7 +10,7 @@ namespace {
 
 const char* const kWrittenKeys[] = {"SoundVolume", "MusicVolume",   "WindowModeX", "WindowModeY",
                                     "FullScreenMode", "BitsPerPixel", "DebugMode",  "GameFolderDir",
-                                    "HintsMode",   "FromFileFolder", "StaySelect",  "GarmentSymbols",
+                                    "HintsMode",   "FromFileFolder", "StaySelect",  "GarmentSymbols", "PadSnap",
                                     "Version"};
 
 // The keys of a written options file, in file order.
@@ -40,7 +40,19 @@ TEST(GameOptions, MissingKeysTakeTheirDefaults)
     EXPECT_TRUE(o.FromFileFolder);
     EXPECT_EQ(o.StaySelect, 0);
     EXPECT_FALSE(o.GarmentSymbols);
+    EXPECT_EQ(o.PadSnap, 1) << "the pad's cursor snaps unless the player turned it off";
     EXPECT_EQ(o.Version, "");
+}
+
+TEST(GameOptions, PadSnapIsOffOnlyForZero)
+{
+    const struct {
+        const char* Text;
+        int PadSnap;
+    } rows[] = {{"[Options]\nPadSnap=0\n", 0}, {"[Options]\nPadSnap=1\n", 1}, {"[Options]\nPadSnap=7\n", 1},
+                {"[Options]\nPadSnap=off\n", 1}};
+    for (const auto& row : rows)
+        EXPECT_EQ(ReadGameOptions(TIniFile(row.Text)).PadSnap, row.PadSnap) << row.Text;
 }
 
 TEST(GameOptions, OutOfRangeValuesAreHeldInRange)
@@ -164,7 +176,7 @@ std::string CleanOptions(int sound, int music, int hints)
     return "[Options]\r\nSoundVolume=" + std::to_string(sound) + "\r\nMusicVolume=" + std::to_string(music) +
            "\r\nWindowModeX=200\r\nWindowModeY=200\r\nFullScreenMode=0\r\nBitsPerPixel=32\r\nDebugMode=0\r\n"
            "GameFolderDir=\r\nHintsMode=" + std::to_string(hints) +
-           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nGarmentSymbols=false\r\nVersion=1.38\r\n";
+           "\r\nFromFileFolder=true\r\nStaySelect=0\r\nGarmentSymbols=false\r\nPadSnap=1\r\nVersion=1.38\r\n";
 }
 
 // A file of the current version keeps its values; the keys it lacks take the shipped

@@ -1,5 +1,6 @@
-// The pad lines of input scripts: a tap lets go on the next frame, hold and release alone,
-// the stick where the line puts it, and the mistakes a script writer makes.
+// The pad and touch lines of input scripts: a tap lets go on the next frame, hold and
+// release alone, the stick where the line puts it, one finger down, moved and lifted, and
+// the mistakes a script writer makes.
 #include "app/InputScript.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,8 @@
 
 namespace {
 
-// "F down A", "F up Start", "F stick 50 -100" for every event the script plays.
+// "F down A", "F up Start", "F stick 50 -100", "F touch down 10 20" for every event the
+// script plays.
 std::vector<std::string> Played(const std::string& text, int64_t lastFrame)
 {
     std::vector<TScriptedInput> lines;
@@ -29,6 +31,12 @@ std::vector<std::string> Played(const std::string& text, int64_t lastFrame)
             else if (e.Kind == TInputKind::PadDown || e.Kind == TInputKind::PadUp)
                 played.push_back(at + (e.Kind == TInputKind::PadDown ? "down " : "up ") +
                                  kNames[static_cast<int>(e.Pad)]);
+            else if (IsTouchEvent(e))
+                played.push_back(at + "touch " +
+                                 (e.Kind == TInputKind::TouchDown   ? "down "
+                                  : e.Kind == TInputKind::TouchMove ? "move "
+                                                                    : "up ") +
+                                 std::to_string(e.X) + " " + std::to_string(e.Y));
             else
                 played.push_back(at + "other");
         }
@@ -67,10 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0 stick 100 -100", "10 stick 0 0", "11 stick -35 7"}},
         TPadLineCase{"ATapsReleaseDoesNotMoveTheNextRelativeLine",
                      "0 pad A\n+3 pad A\n",
-                     {"0 down A", "1 up A", "3 down A", "4 up A"}}),
+                     {"0 down A", "1 up A", "3 down A", "4 up A"}},
+        TPadLineCase{"AFingerDownMovedAndLifted",
+                     "2 touch down 100 200\n+1 touch move 130 200\n+1 TOUCH Move 160 210\n+5 touch up 160 210\n",
+                     {"2 touch down 100 200", "3 touch move 130 200", "4 touch move 160 210", "9 touch up 160 210"}}),
     [](const auto& row) { return row.param.Title; });
 
-TEST(InputScript, MalformedPadLinesAreReportedWithTheirNumbers)
+TEST(InputScript, MalformedPadAndTouchLinesAreReportedWithTheirNumbers)
 {
     const struct {
         const char* Text;
@@ -86,6 +97,12 @@ TEST(InputScript, MalformedPadLinesAreReportedWithTheirNumbers)
         {"\n1 pad stick 101 0\n", 2, "-100 to 100"},
         {"1 pad stick 0 -101\n", 1, "-100 to 100"},
         {"1 pad stick 0.5 0\n", 1, "-100 to 100"},
+        {"1 touch\n", 1, "touch down X Y"},
+        {"1 touch press 1 2\n", 1, "touch down X Y"},
+        {"1 touch down 1\n", 1, "touch down X Y"},
+        {"1 touch tap\n", 1, "touch down X Y"},
+        {"\n\n1 touch up 800 10\n", 3, "inside the 800 x 600 frame"},
+        {"1 touch move -1 10\n", 1, "inside the 800 x 600 frame"},
     };
     for (const auto& row : rows) {
         std::vector<TScriptedInput> lines;

@@ -183,4 +183,110 @@ TEST(PadCursor, TheMouseEndsControllerModeAndTheCursorGoesOnFromItsPlace)
     EXPECT_EQ(cursor.Position(), (TPoint{0, 599}));
 }
 
+// The resting cursor and the places the game names: it glides onto the nearest within
+// reach, at most 1.92 pixels a 16 ms frame (120 pixels a second), and lands exactly.
+struct TSnapCase {
+    std::string Title;
+    std::vector<TPoint> Targets;
+    std::vector<TInputEvent> Pads;  // after the cursor is put at (400, 300)
+    bool Snap;
+    int Frames;
+    TPoint Where;
+};
+
+class PadSnapTest : public ::testing::TestWithParam<TSnapCase> { };
+
+TEST_P(PadSnapTest, TheRestingCursorSettles)
+{
+    TPadCursor cursor;
+    cursor.SetSnap(GetParam().Snap);
+    std::vector<TInputEvent> out;
+    cursor.Handle(Pad(TInputKind::PadDown, TPadButton::X), true, out);  // controller mode
+    for (const TInputEvent& e : GetParam().Pads)
+        cursor.Handle(e, true, out);
+    for (int i = 0; i < GetParam().Frames; ++i)
+        cursor.Tick(16, out, GetParam().Targets);
+    EXPECT_EQ(cursor.Position(), GetParam().Where);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PadCursor, PadSnapTest,
+    ::testing::Values(
+        TSnapCase{"OneFrameGlidesAPartOfTheWay", {{410, 300}}, {}, true, 1, {401, 300}},
+        TSnapCase{"ItLandsExactlyAndStays", {{410, 295}}, {}, true, 20, {410, 295}},
+        TSnapCase{"TheNearestOfTwoWins", {{420, 300}, {395, 304}}, {}, true, 20, {395, 304}},
+        TSnapCase{"APlaceOutOfReachDoesNotPull", {{425, 300}, {400, 330}}, {}, true, 20, {400, 300}},
+        TSnapCase{"SnappingOffLeavesItWhereItStopped", {{410, 300}}, {}, false, 20, {400, 300}},
+        // One frame of 3.84 pixels at the start speed: the stick moves it, not the pull.
+        TSnapCase{"TheHeldStickIsNotPulled", {{401, 300}}, {Stick(0, 100)}, true, 1, {400, 303}}),
+    [](const auto& row) { return row.param.Title; });
+
+TEST(PadCursor, WithoutControllerModeNothingPulls)
+{
+    TPadCursor cursor;
+    std::vector<TInputEvent> out;
+    cursor.MouseAt(400, 300);
+    const std::vector<TPoint> targets{{405, 300}};
+    cursor.Tick(16, out, targets);
+    EXPECT_EQ(cursor.Position(), (TPoint{400, 300})) << "the mouse's pointer is the player's own";
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(PadCursor, ThePullFollowsAPlaceThatMoves)
+{
+    TPadCursor cursor;
+    std::vector<TInputEvent> out;
+    cursor.Handle(Pad(TInputKind::PadDown, TPadButton::X), true, out);
+    TPoint piece{410, 300};
+    for (int i = 0; i < 20; ++i)
+        cursor.Tick(16, out, std::vector<TPoint>{piece});
+    ASSERT_EQ(cursor.Position(), piece);
+    // A piece riding the belt at 36 pixels a second: under one pixel a frame.
+    for (int i = 0; i < 60; ++i) {
+        piece.X = 410 + (i + 1) * 36 * 16 / 1000;
+        cursor.Tick(16, out, std::vector<TPoint>{piece});
+    }
+    EXPECT_EQ(cursor.Position(), piece);
+}
+
+// The keyboard's arrows over the places of a board, from the middle (400, 300).
+TEST(PadCursor, ArrowsStepToTheNearestPlaceThatWayKeepingToTheRow)
+{
+    const std::vector<TPoint> board{{500, 300}, {450, 340}, {300, 305}, {400, 200}, {620, 302}};
+    const struct {
+        int Dx, Dy;
+        bool Found;
+        TPoint Where;
+    } steps[] = {
+        {1, 0, true, {500, 300}},   // the one in the row, not the nearer one below it
+        {1, 0, true, {620, 302}},   // on along the row
+        {1, 0, false, {620, 302}},  // nothing further right: it stays
+        {-1, 0, true, {500, 300}},
+        {0, 1, true, {450, 340}},
+        {0, -1, true, {500, 300}},  // up: the row above is nearer than the place far up-left
+        {0, -1, true, {400, 200}},
+    };
+    TPadCursor cursor;
+    std::vector<TInputEvent> out;
+    for (const auto& s : steps) {
+        out.clear();
+        EXPECT_EQ(cursor.StepTo(s.Dx, s.Dy, board, out), s.Found) << s.Dx << " " << s.Dy;
+        EXPECT_EQ(cursor.Position(), s.Where) << s.Dx << " " << s.Dy;
+        EXPECT_EQ(out.size(), s.Found ? 1u : 0u) << "one mouse move to the place, or none";
+    }
+    EXPECT_TRUE(cursor.Active()) << "the cursor the arrows step is drawn like the pad's";
+}
+
+TEST(PadCursor, AClickPressesAndLetsGoWhereTheCursorIs)
+{
+    TPadCursor cursor;
+    std::vector<TInputEvent> out;
+    cursor.MouseAt(120, 80);
+    cursor.Click(TMouseButton::Right, out);
+    std::vector<std::string> sent;
+    for (const TInputEvent& e : out)
+        sent.push_back(Describe(e));
+    EXPECT_EQ(sent, (std::vector<std::string>{"down R 120 80 16", "up R 120 80 0"}));
+}
+
 }  // namespace

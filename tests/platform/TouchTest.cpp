@@ -1,7 +1,8 @@
-// A touch screen through the platform's event translation: taps, drags and long presses
-// as the mouse events the game knows, a second finger ignored, and the mouse events SDL
-// makes up from the same touches dropped.
+// A touch screen through the platform's event translation and the gestures the game reads
+// from it: taps, drags and long presses as the mouse events the game knows, a second
+// finger ignored, and the mouse events SDL makes up from the same touches dropped.
 #include "platform/SdlInput.h"
+#include "platform/TouchGestures.h"
 
 #include <SDL.h>
 
@@ -67,9 +68,16 @@ class TouchTest : public ::testing::TestWithParam<TTouchCase> { };
 TEST_P(TouchTest, BecomesTheMouse)
 {
     TSdlInput input;
+    TTouchGestures gestures;
     std::vector<TInputEvent> out;
-    for (const TStep& s : GetParam().Steps)
-        EXPECT_FALSE(input.Translate(FromStep(s), out).has_value());
+    for (const TStep& s : GetParam().Steps) {
+        std::vector<TInputEvent> translated;
+        EXPECT_FALSE(input.Translate(FromStep(s), translated).has_value());
+        for (const TInputEvent& e : translated) {
+            EXPECT_TRUE(IsTouchEvent(e)) << "only the fingers are followed";
+            gestures.Feed(e, s.Ms, out);
+        }
+    }
     std::vector<std::string> sent;
     for (const TInputEvent& e : out)
         sent.push_back(Describe(e));
