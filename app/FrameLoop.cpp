@@ -69,7 +69,7 @@ void TQelGameEngine::AppIdle()
     LogAndCarryOn(e_->Log.get(), "Error AppIdle", [&] {
         TickPadCursor(now);
         TickTaimer(now);
-        MakeRedrawRectsFromGrid();
+        e_->Grid.MakeRedrawRectsFromGrid();
         DrawMemorySurface();
         PresentFrame(shared_.Options.IsFullScreen() ? "Exception error in QelGameEngine.AppIdle! Fullscreen mode on."
                                             : "Exception error in QelGameEngine.AppIdle! Fullscreen mode off.");
@@ -87,7 +87,7 @@ void TQelGameEngine::AppIdle()
 void TQelGameEngine::TickTaimer(int64_t now)
 {
     LogAndCarryOn(e_->Log.get(), "Error TickTaimer", [&] {
-        ApplyScreenRequest();
+        switch_.Apply();
         if (e_->Interface)
             e_->Interface->Tick(now);
         if (e_->Effects)
@@ -108,41 +108,6 @@ void TQelGameEngine::TickTaimer(int64_t now)
     });
 }
 
-void TQelGameEngine::Request(TScreenMode mode)
-{
-    requestedMode_ = mode;
-}
-
-void TQelGameEngine::Call(TScreenMode mode) { Call(mode, shared_.Shell.ScreenMode); }
-
-void TQelGameEngine::Call(TScreenMode mode, TScreenMode returnTo)
-{
-    returnMode_ = returnTo;
-    Request(mode);
-}
-
-void TQelGameEngine::Return() { Request(returnMode_); }
-
-void TQelGameEngine::ApplyScreenRequest()
-{
-    if (!requestedMode_)
-        return;
-    const TScreenMode to = *requestedMode_;
-    requestedMode_.reset();
-    const TScreenMode from = shared_.Shell.ScreenMode;
-    if (modeEntered_ && to == from)
-        return;
-    IScreen* leaving = modeEntered_ ? screens_.Find(from) : nullptr;
-    IScreen* entering = screens_.Find(to);
-    if (leaving && leaving != entering)
-        leaving->Leave(to);
-    shared_.Shell.ScreenMode = to;
-    modeEntered_ = true;
-    trace_->Event("mode", ScreenModeName(to));
-    if (entering && entering != leaving)
-        entering->Enter(from);
-}
-
 void TQelGameEngine::ShowDelayedLabel(const std::string& name)
 {
     if (e_->Interface && e_->Interface->GetObjectByName(name))
@@ -161,11 +126,6 @@ void TQelGameEngine::MarkWholeScreen()
 {
     // A mark of 2: copied in this frame and the next, like any change.
     e_->Grid.SetRedrawGrid(2);
-}
-
-void TQelGameEngine::MakeRedrawRectsFromGrid()
-{
-    e_->Grid.MakeRedrawRectsFromGrid();
 }
 
 void TQelGameEngine::DrawMemorySurface()
@@ -263,7 +223,7 @@ void TQelGameEngine::FormPaint()
         return;
     LogAndCarryOn(e_->Log.get(), "Exception error in TQelGameEngine.FormPaint", [&] {
         MarkWholeScreen();
-        MakeRedrawRectsFromGrid();
+        e_->Grid.MakeRedrawRectsFromGrid();
         DrawMemorySurface();
         PresentFrame("Exception error in TQelGameEngine.FormPaint");
         state_.PrevMouseX = shared_.Shell.MouseX;

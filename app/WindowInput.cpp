@@ -46,25 +46,25 @@ const std::array kKeyCommands{
     TKeyCommand{KeyCode::LetterA + ('I' - 'A'), ShiftState::Ctrl, true, [](TQelGameEngine& e) { e.ReloadInterface(); }},
     TKeyCommand{KeyCode::F1, 0, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->CompleteDayNow();
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.CompleteDayNow();
                 }},
     TKeyCommand{KeyCode::LetterA + ('D' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->Demos().Toggle(level->Session());
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.Demos().Toggle(screens->Level.Session());
                 }},
     TKeyCommand{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
-                    if (TScreenSet* screens = e.AllScreens()) {
+                    if (TScreenSet* screens = e.Engines().Screens.get()) {
                         screens->Level.PauseDay();
                         screens->Shop.CreateAndShowShop(false);
                     }
                 }},
     TKeyCommand{KeyCode::Esc, 0, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->BackFromDebugShop();
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.BackFromDebugShop();
                 },
                 TScreenMode::smShop},
     // Esc elsewhere and the keys of the levels, the shop and the editors belong to their screens.
@@ -336,11 +336,11 @@ void TQelGameEngine::ChangewindowMode()
         window_->ShowSystemCursor(true);
         systemCursorShown_.reset();
         // The display is made again while no frame runs: the day must not lose that time.
-        if (TStandardLevelScreen* level = LevelScreen())
-            level->PauseDay();
+        if (e_->Screens)
+            e_->Screens->Level.PauseDay();
         shared_.Options.FullScreenMode = shared_.Options.IsFullScreen() ? 0 : 1;
         SaveOptions();
-        ApplyWindowStyle();
+        PlaceWindow(*window_, shared_.Options);
         if (!SetUpDisplay())
             return;
         // The pictures survive the switch (they live in memory, not on the display): only

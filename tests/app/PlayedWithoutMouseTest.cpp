@@ -74,7 +74,7 @@ TPoint Steer(TPoint from, TPoint to)
 // The centre of a widget of a shown window.
 TPoint Centre(TGameRig& rig, const std::string& name)
 {
-    const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Interface()->GetObjectByName(name));
+    const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Engines().Interface->GetObjectByName(name));
     EXPECT_NE(o, nullptr) << name;
     return o ? TPoint{o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2} : TPoint{};
 }
@@ -158,7 +158,7 @@ public:
                 return true;
         return false;
     }
-    TLevelSession* Day() { return Engine->LevelScreen() ? Engine->LevelScreen()->Session() : nullptr; }
+    TLevelSession* Day() { return Engine->Engines().Screens ? Engine->Engines().Screens->Level.Session() : nullptr; }
 
 private:
     TPoint held_{0, 0};
