@@ -336,10 +336,11 @@ void TStartUp::CreateScreens()
                               *e_->Tables,     shared_.Player,      shared_.Shell,       switch_,      journey,  commands_,       *trace_,
                               shared_.ProgramFolder, shared_.UserFolder};
     };
-    e_->Screens = std::make_unique<TScreenSet>(context, *e_->Players, screens_);
+    TDayPlay dayPlay;
     if (setup_.StartDay || setup_.BotPlays)
-        e_->Screens->Level.SeedEachDay(setup_.Seed);
-    e_->Screens->Level.SetBotPlays(setup_.BotPlays);
+        dayPlay.Seed = setup_.Seed;
+    dayPlay.BotPlays = setup_.BotPlays;
+    e_->Screens = std::make_unique<TScreenSet>(context, *e_->Players, screens_, dayPlay);
     e_->Screens->Logos.SetOpener(urlOpener_);
     // The stored language and its buttons; the translation is applied with the data.
     e_->Screens->Language.Start();

@@ -90,7 +90,8 @@ TScreenMode LevelScreenMode(TLevelScreen screen)
     return TScreenMode::smLevelFailed;
 }
 
-TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options)
+TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options,
+                                           TDialogScreen& dialogs, TDayPlay play)
     : c_(context),
       players_(players),
       options_(options),
@@ -100,6 +101,8 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       effects_(context.Effects, context.Effects.Second),
       pictureMaker_(context.Surfaces, context.Data, &context.Fonts, /*releasesOlderTypes=*/true),
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
+      play_(play),
+      dialogs_(dialogs),
       dialogLevel_(context, [this] { return session_.get(); }),
       shopFinished_(context),
       unlock_(context),
@@ -143,7 +146,7 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
     options.DebugMode = c_.Options.IsDebugMode();
     options.CustomLevel = c_.Journey.PlaysCustomDay();
     // A bot plays as in the simulator: no balloons to read, nothing kept selected.
-    if (!botPlays_) {
+    if (!play_.BotPlays) {
         options.HintsOn = c_.Options.HintsMode != 0;
         options.StaySelect = c_.Options.StaySelect;
     }
@@ -162,8 +165,8 @@ bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex, const st
     resultTraced_ = false;
     c_.Interface.HideModalList();
     c_.Interface.ShowModal(kGameWindow);
-    if (daySeed_)
-        c_.GameRandom.Seed(*daySeed_);
+    if (play_.Seed)
+        c_.GameRandom.Seed(*play_.Seed);
     TLevelDay day{episod, levelIndex, {}, {}};
     day.Introduction = introduction;
     session_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, c_.Player, flags_, day, Services(), DayOptions());
@@ -599,7 +602,7 @@ bool TStandardLevelScreen::StartHint(const std::string& script, const THintPlace
 bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const std::string& hintWindow, TPoint hintPos)
 {
     // A bot plays by the simulator's rules, which have no dialogs.
-    if (!dialogs_ || !session_ || botPlays_)
+    if (!session_ || play_.BotPlays)
         return false;
     TDialogStart start;
     start.Script = script;
@@ -623,7 +626,7 @@ bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const s
             c_.Journey.Report({TJourneyEvent::DayIntroduced});
         }
     };
-    return dialogs_->Start(start);
+    return dialogs_.Start(start);
 }
 
 void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)
