@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-# members.py HEADER CLASS: the data members and member functions a class declares itself
-# (from clang's AST: fields, methods, constructors, destructor; no implicit ones, no nested types).
+# class-members.py HEADER CLASS [-v]: how many data members and member functions a class
+# declares itself, from clang's AST (fields, methods, constructors, destructor; neither
+# implicit nor deleted ones, nor nested types). Run from the source root; -v names them.
 import json, subprocess, sys
 header, cls = sys.argv[1], sys.argv[2]
 out = subprocess.run(["clang++", "-std=c++20", "-I.", "-fsyntax-only", "-x", "c++", header,
