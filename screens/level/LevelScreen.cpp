@@ -96,10 +96,7 @@ TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile
       players_(players),
       options_(options),
       windows_(context),
-      pictures_(context.Surfaces, context.Data,
-                [this](std::string_view name) { return permanent_.count(std::string(name)) != 0; }),
-      effects_(context.Effects, context.Effects.Second),
-      pictureMaker_(context.Surfaces, context.Data, &context.Fonts, /*releasesOlderTypes=*/true),
+      engines_(context),
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
       play_(play),
       dialogs_(dialogs),
@@ -117,22 +114,11 @@ TStandardLevelScreen::~TStandardLevelScreen() = default;
 
 TLevelSessionServices TStandardLevelScreen::Services()
 {
-    TLevelSessionServices services;
-    services.Data = &c_.Data;
-    services.Clock = &c_.Clock;
-    services.Log = &c_.Log;
-    services.Gameplay = &c_.GameRandom;
-    services.Cosmetic = &c_.CosmeticRandom;
-    services.Pictures = &pictures_;
-    services.PictureMaker = &pictureMaker_;
-    services.Effects = &effects_;
-    services.Sounds = &c_.Sounds;
+    TLevelSessionServices services = engines_.Services();
     services.Windows = &windows_;
     services.Host = this;
     services.Progress = &windows_;
-    services.AnimeLoader = [this](const std::string& file) { return LoadAnime(c_.Surfaces, c_.Data, file, false); };
     services.ReloadPlayerRecord = [this] { players_.LoadPlayer(c_.Player); };
-    services.PreviousPictures = &previousPictures_;
     services.PrepareHeaps = [this](tLevel& level) {
         if (pixel_)
             pixel_->PrepareHeaps(level);
@@ -156,11 +142,7 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
 bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex, const std::string& introduction)
 {
     EndDay();
-    // What the start-up loaded stays for the whole game; a day releases only its own.
-    if (permanent_.empty())
-        for (int i = 0; i < c_.Surfaces.SurfaceCount(); ++i)
-            if (const TSurface* surface = c_.Surfaces.SurfaceAt(i))
-                permanent_.insert(surface->Name);
+    engines_.KeepStartUpPictures();
     frozen_ = false;
     resultTraced_ = false;
     c_.Interface.HideModalList();

@@ -19,6 +19,7 @@
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
 #include "screens/ShopFinishedWindow.h"
+#include "screens/level/DayEngines.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
 #include "screens/level/DayWindows.h"
@@ -171,15 +172,10 @@ private:
     TPlayersFile& players_;
     TOptionsWindow& options_;
     TDayWindows windows_;
-    TSurfLevelPictures pictures_;
-    TScreenLevelEffects effects_;
-    TSurfPictureMaker pictureMaker_;
+    TDayEngines engines_;
     TLevelPainter painter_;
-    // The pictures of the start-up, never released between days.
-    std::set<std::string> permanent_;
     // What the game remembers from day to day.
     TSessionFlags flags_;
-    std::vector<std::string> previousPictures_;
     std::unique_ptr<TLevelSession> session_;
     TLevelScreen screen_ = TLevelScreen::Level;
     // The scene is frozen under the result windows: the day draws nothing more.
