@@ -57,6 +57,21 @@ private:
     const TQelInterfaceEngine& ui_;
 };
 
+// The cursor hidden by the clock: the splash, or an input that hides it for a while.
+bool CursorTimeHidden(const TShellState& shell)
+{
+    const int64_t now = shell.FrameTime;
+    return now - shell.SplashStartTime <= kCursorDelayMs || now <= shell.CursorHiddenUntil;
+}
+
+// Full screen and the pad draw the game's own cursor picture (the pad's cursor is not the
+// system's); a window keeps the system's arrow, and so does a full screen while the picture
+// is not loaded.
+bool OwnCursorPicture(const TGameOptions& options, bool padMode, const TSurfEngine& surfaces)
+{
+    return (options.IsFullScreen() || padMode) && surfaces.IndexOfSurface(kCursorPicture) >= 0;
+}
+
 }  // namespace
 
 void TQelGameEngine::AppIdle()
@@ -69,7 +84,7 @@ void TQelGameEngine::AppIdle()
     LogAndCarryOn(e_->Log.get(), "Error AppIdle", [&] {
         TickPadCursor(now);
         TickTaimer(now);
-        MakeRedrawRectsFromGrid();
+        e_->Grid.MakeRedrawRectsFromGrid();
         DrawMemorySurface();
         PresentFrame(shared_.Options.IsFullScreen() ? "Exception error in QelGameEngine.AppIdle! Fullscreen mode on."
                                             : "Exception error in QelGameEngine.AppIdle! Fullscreen mode off.");
@@ -87,7 +102,7 @@ void TQelGameEngine::AppIdle()
 void TQelGameEngine::TickTaimer(int64_t now)
 {
     LogAndCarryOn(e_->Log.get(), "Error TickTaimer", [&] {
-        ApplyScreenRequest();
+        switch_.Apply();
         if (e_->Interface)
             e_->Interface->Tick(now);
         if (e_->Effects)
@@ -108,41 +123,6 @@ void TQelGameEngine::TickTaimer(int64_t now)
     });
 }
 
-void TQelGameEngine::Request(TScreenMode mode)
-{
-    requestedMode_ = mode;
-}
-
-void TQelGameEngine::Call(TScreenMode mode) { Call(mode, shared_.Shell.ScreenMode); }
-
-void TQelGameEngine::Call(TScreenMode mode, TScreenMode returnTo)
-{
-    returnMode_ = returnTo;
-    Request(mode);
-}
-
-void TQelGameEngine::Return() { Request(returnMode_); }
-
-void TQelGameEngine::ApplyScreenRequest()
-{
-    if (!requestedMode_)
-        return;
-    const TScreenMode to = *requestedMode_;
-    requestedMode_.reset();
-    const TScreenMode from = shared_.Shell.ScreenMode;
-    if (modeEntered_ && to == from)
-        return;
-    IScreen* leaving = modeEntered_ ? screens_.Find(from) : nullptr;
-    IScreen* entering = screens_.Find(to);
-    if (leaving && leaving != entering)
-        leaving->Leave(to);
-    shared_.Shell.ScreenMode = to;
-    modeEntered_ = true;
-    trace_->Event("mode", ScreenModeName(to));
-    if (entering && entering != leaving)
-        entering->Enter(from);
-}
-
 void TQelGameEngine::ShowDelayedLabel(const std::string& name)
 {
     if (e_->Interface && e_->Interface->GetObjectByName(name))
@@ -161,11 +141,6 @@ void TQelGameEngine::MarkWholeScreen()
 {
     // A mark of 2: copied in this frame and the next, like any change.
     e_->Grid.SetRedrawGrid(2);
-}
-
-void TQelGameEngine::MakeRedrawRectsFromGrid()
-{
-    e_->Grid.MakeRedrawRectsFromGrid();
 }
 
 void TQelGameEngine::DrawMemorySurface()
@@ -206,7 +181,8 @@ void TQelGameEngine::MarkCursorAreas()
     // leaves the same pixels: marking it anyway would redraw and present its cells in every
     // frame of a screen where nothing else moves.
     const bool moved = shared_.Shell.MouseX != state_.PrevMouseX || shared_.Shell.MouseY != state_.PrevMouseY;
-    if (!moved && OwnCursorDrawn() == state_.CursorDrawn)
+    const bool ownDrawn = !CursorTimeHidden(shared_.Shell) && OwnCursorPicture(shared_.Options, PadMode(), *e_->Surfaces);
+    if (!moved && ownDrawn == state_.CursorDrawn)
         return;
     for (auto [x, y] : {std::pair{state_.PrevMouseX, state_.PrevMouseY}, std::pair{shared_.Shell.MouseX, shared_.Shell.MouseY}}) {
         const int left = x - kCursorHotX;
@@ -235,28 +211,12 @@ void TQelGameEngine::DrawOverlays()
             e_->Surfaces->FillRectAlpha(kFrame, r, kGridShadeAlpha, kGridShadeColour);
 }
 
-bool TQelGameEngine::CursorTimeHidden() const
-{
-    const int64_t now = shared_.Shell.FrameTime;
-    return now - shared_.Shell.SplashStartTime <= kCursorDelayMs || now <= shared_.Shell.CursorHiddenUntil;
-}
-
-bool TQelGameEngine::OwnCursorPicture() const
-{
-    // Full screen and the pad draw the game's own cursor picture (the pad's cursor is not
-    // the system's); a window keeps the system's arrow, and so does a full screen while the
-    // picture is not loaded.
-    return (shared_.Options.IsFullScreen() || padCursor_.Active()) && e_->Surfaces->IndexOfSurface(kCursorPicture) >= 0;
-}
-
-bool TQelGameEngine::OwnCursorDrawn() const { return !CursorTimeHidden() && OwnCursorPicture(); }
-
 void TQelGameEngine::DrawCursor()
 {
-    state_.CursorDrawn = OwnCursorDrawn();
-    if (CursorTimeHidden())
+    const bool ownCursor = OwnCursorPicture(shared_.Options, PadMode(), *e_->Surfaces);
+    state_.CursorDrawn = ownCursor && !CursorTimeHidden(shared_.Shell);
+    if (CursorTimeHidden(shared_.Shell))
         return;
-    const bool ownCursor = OwnCursorPicture();
     if (ownCursor)
         e_->Surfaces->DrawWithAlphaChannel(kCursorPicture, kFrame, shared_.Shell.MouseX - kCursorHotX, shared_.Shell.MouseY - kCursorHotY);
     if (systemCursorShown_ != !ownCursor) {
@@ -281,7 +241,7 @@ void TQelGameEngine::FormPaint()
         return;
     LogAndCarryOn(e_->Log.get(), "Exception error in TQelGameEngine.FormPaint", [&] {
         MarkWholeScreen();
-        MakeRedrawRectsFromGrid();
+        e_->Grid.MakeRedrawRectsFromGrid();
         DrawMemorySurface();
         PresentFrame("Exception error in TQelGameEngine.FormPaint");
         state_.PrevMouseX = shared_.Shell.MouseX;

@@ -7,7 +7,7 @@
 
 std::optional<TPoint> TGameWidgets::VisibleWidgetCentre(const std::string& name) const
 {
-    const TQelInterfaceEngine* ui = engine_.Interface();
+    const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
     const auto* widget = ui ? dynamic_cast<const TQelInterfaceObject*>(ui->GetObjectByName(name)) : nullptr;
     if (!widget)
         return std::nullopt;

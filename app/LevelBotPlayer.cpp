@@ -3,6 +3,7 @@
 
 #include "app/InputScript.h"
 #include "app/QelGameEngine.h"
+#include "app/ScreenSet.h"
 #include "gameplay/LevelSession.h"
 #include "interface/QelForm.h"
 #include "interface/QelInterfaceEngine.h"
@@ -75,11 +76,11 @@ TLevelBotPlayer::~TLevelBotPlayer() = default;
 
 void TLevelBotPlayer::Frame()
 {
-    TStandardLevelScreen* screen = engine_.LevelScreen();
-    TLevelSession* day = screen ? screen->Session() : nullptr;
+    TScreenSet* screens = engine_.Engines().Screens.get();
+    TLevelSession* day = screens ? screens->Level.Session() : nullptr;
     if (!bot_ || !day)
         return;
-    const TQelInterfaceEngine* ui = engine_.Interface();
+    const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
     const TQelForm* top = ui ? ui->TopModal() : nullptr;
     const bool penalty = top && top->Name() == kPenaltyWindow;
     if (top && (top->Name() == kBeforeLevelWindow || penalty)) {

@@ -146,16 +146,16 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
     router.Guard([&] { engine.FormActivate(); });
     int64_t frame = 0;
     std::vector<TInputEvent> events;
-    while (!engine.Terminated()) {
+    while (!engine.State().Terminated) {
         trace.SetFrame(frame);
         if (dev.Frames && frame >= *dev.Frames) {
             engine.FormClose();
             break;
         }
         platform.PollEvents(router);
-        if (engine.Terminated())
+        if (engine.State().Terminated)
             break;
-        if (!engine.IsActive() && !dev.IsScripted()) {
+        if (!engine.State().Active && !dev.IsScripted()) {
             platform.WaitEvents(router, kInactiveWaitMs);
             continue;
         }
@@ -181,7 +181,7 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
     }
 
     if (status == kExitOk)
-        status = engine.ExitCode();
+        status = engine.State().ExitCode;
     trace.SetFrame(frame);
     const TPlayer& record = engine.Shared().Player;
     trace.Event("end", std::string(ScreenModeName(engine.Shared().Shell.ScreenMode)) + " " +
@@ -191,7 +191,7 @@ int Run(const TDevOptions& dev, std::vector<TScriptedInput> script)
     trace.Close();
     if (dev.Screenshot && status == kExitOk) {
         std::string error;
-        if (!engine.SaveMemorySurfacePng(*dev.Screenshot, &error)) {
+        if (!SaveFramePng(engine.Engines(), *dev.Screenshot, &error)) {
             std::cerr << "glimmora: " << error << "\n";
             status = kExitFailure;
         }

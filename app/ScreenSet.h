@@ -31,7 +31,7 @@ class TScreenSet final {
 public:
     // The context is made for the journey this set owns: every screen reports to it.
     TScreenSet(const std::function<TScreenContext(IJourney&)>& makeContext, TPlayersFile& players,
-               TScreenTable& table)
+               TScreenTable& table, TDayPlay dayPlay)
         : Journey(*this, players),
           Context(makeContext(Journey)),
           Options(Context),
@@ -40,7 +40,7 @@ public:
           Loading(Context, Profiles),
           Title(Context, Options, Profiles, players),
           HighScores(Context, players, Profiles),
-          Level(Context, players, Options),
+          Level(Context, players, Options, Dialog, dayPlay),
           Bonus(Context, Level),
           Pixel(Context, Level),
           Map(Context, players),
@@ -67,7 +67,6 @@ public:
         table.Set(TScreenMode::smShop, &Shop);
         table.Set(TScreenMode::smEditor, &Editor);
         table.Set({TScreenMode::smPixelEditor, TScreenMode::smSelectElements}, &PixelEditor);
-        Level.SetDialogs(&Dialog);
         Level.SetVariants(&Bonus, &Pixel);
         Map.SetDialogs(&Dialog);
         Shop.SetDialogs(&Dialog);

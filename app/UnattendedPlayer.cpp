@@ -136,7 +136,7 @@ bool TUnattendedPlayer::Visible(const std::string& widget) const
 
 std::string TUnattendedPlayer::Caption(const std::string& widget) const
 {
-    const TQelInterfaceEngine* ui = engine_.Interface();
+    const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
     return ui ? VariantToString(ui->GetObjectValue(widget, "Caption")) : std::string();
 }
 
@@ -189,7 +189,7 @@ std::string TUnattendedPlayer::ChooseInCatalogue()
         const std::optional<int64_t> money = CaptionNumber(Caption(kMoney));
         const auto price = [this](int32_t slot) -> std::optional<int64_t> {
             const std::string picture = WearWidget("LPic", slot);
-            const TQelInterfaceEngine* ui = engine_.Interface();
+            const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
             if (!Visible(picture) || Visible(WearWidget("LTick", slot)) || !Visible(WearWidget("LPriceCount", slot)) ||
                 (ui && VariantToString(ui->GetObjectValue(picture, "Enabled")) == "False"))
                 return std::nullopt;
@@ -204,7 +204,7 @@ std::string TUnattendedPlayer::ChooseInCatalogue()
 
 std::string TUnattendedPlayer::ChooseButton()
 {
-    const TQelInterfaceEngine* ui = engine_.Interface();
+    const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
     const TQelForm* top = ui ? ui->TopModal() : nullptr;
     const std::string window = top ? top->Name() : std::string();
     const TScreenMode mode = engine_.Shared().Shell.ScreenMode;
@@ -244,7 +244,7 @@ std::string TUnattendedPlayer::ChooseButton()
 
 void TUnattendedPlayer::Frame()
 {
-    const TQelInterfaceEngine* ui = engine_.Interface();
+    const TQelInterfaceEngine* ui = engine_.Engines().Interface.get();
     if (!ui)
         return;
     const int64_t now = clock_.NowMs();

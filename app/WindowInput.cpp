@@ -48,25 +48,25 @@ const std::array kKeyCommands{
     TKeyCommand{KeyCode::LetterA + ('I' - 'A'), ShiftState::Ctrl, true, [](TQelGameEngine& e) { e.ReloadInterface(); }},
     TKeyCommand{KeyCode::F1, 0, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->CompleteDayNow();
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.CompleteDayNow();
                 }},
     TKeyCommand{KeyCode::LetterA + ('D' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->Demos().Toggle(level->Session());
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.Demos().Toggle(screens->Level.Session());
                 }},
     TKeyCommand{KeyCode::LetterA + ('S' - 'A'), ShiftState::Ctrl, true,
                 [](TQelGameEngine& e) {
-                    if (TScreenSet* screens = e.AllScreens()) {
+                    if (TScreenSet* screens = e.Engines().Screens.get()) {
                         screens->Level.PauseDay();
                         screens->Shop.CreateAndShowShop(false);
                     }
                 }},
     TKeyCommand{KeyCode::Esc, 0, true,
                 [](TQelGameEngine& e) {
-                    if (TStandardLevelScreen* level = e.LevelScreen())
-                        level->BackFromDebugShop();
+                    if (TScreenSet* screens = e.Engines().Screens.get())
+                        screens->Level.BackFromDebugShop();
                 },
                 TScreenMode::smShop},
     // Esc elsewhere and the keys of the levels, the shop and the editors belong to their screens.
@@ -145,7 +145,7 @@ std::vector<TPoint> TQelGameEngine::PointTargets() const
     for (const TQelInterfaceObject* o : KeyTargets(*top))
         targets.push_back({o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2});
     if (top->Name() == kDayWindow)
-        if (TStandardLevelScreen* level = LevelScreen())
+        if (TStandardLevelScreen* level = e_->Screens ? &e_->Screens->Level : nullptr)
             level->PointTargets(targets);
     return targets;
 }
@@ -158,7 +158,7 @@ bool TQelGameEngine::DayKey(int32_t key, uint32_t shift)
     // own keyboard mark (Tab) and chords keep their keys.
     constexpr uint32_t kChords = ShiftState::Ctrl | ShiftState::Alt;
     TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
-    TStandardLevelScreen* level = LevelScreen();
+    TStandardLevelScreen* level = e_->Screens ? &e_->Screens->Level : nullptr;
     if ((shift & kChords) || !top || top->Name() != kDayWindow || !level || !level->Session() ||
         e_->Interface->KeyFocus.Current(*top))
         return false;
@@ -411,11 +411,11 @@ void TQelGameEngine::ChangewindowMode()
         window_->ShowSystemCursor(true);
         systemCursorShown_.reset();
         // The display is made again while no frame runs: the day must not lose that time.
-        if (TStandardLevelScreen* level = LevelScreen())
-            level->PauseDay();
+        if (e_->Screens)
+            e_->Screens->Level.PauseDay();
         shared_.Options.FullScreenMode = shared_.Options.IsFullScreen() ? 0 : 1;
         SaveOptions();
-        ApplyWindowStyle();
+        PlaceWindow(*window_, shared_.Options);
         if (!SetUpDisplay())
             return;
         // The pictures survive the switch (they live in memory, not on the display): only

@@ -21,6 +21,7 @@
 #include "screens/DialogScreen.h"
 #include "screens/Journey.h"
 #include "screens/ScreenLayout.h"
+#include "screens/ShopSlots.h"
 
 #include <algorithm>
 #include <array>
@@ -32,13 +33,9 @@
 namespace {
 
 constexpr const char* kShopWindow = "WShop";
-constexpr const char* kQuestion = "WBuyQuestion";
-constexpr const char* kWear = "WShop_TFWear_";
-constexpr const char* kInterior = "WShop_TFInterior_";
 constexpr const char* kCatalogue = "Catalogue.png";
 constexpr const char* kCatalogueScript = "Script_Dialog_Catalog.xml";
 constexpr const char* kUpgradeScript = "Script_Dialog_Upgrade.xml";
-constexpr const char* kQuestionPicture = "WBuyQuestionPicture";
 constexpr int32_t kMusicFadeMs = 1000;
 constexpr int64_t kFullRedrawMs = 1000;
 constexpr int64_t kSkipDelay = 500;        // the next day after a catalogue with nothing to offer
@@ -50,10 +47,8 @@ constexpr int64_t kNewFurnitureDelay = 2200;  // more when the new furniture app
 constexpr int64_t kEffectStep = 100;       // between two appearing upgrades or opening boxes
 constexpr int64_t kDialogDelay = 500;
 constexpr int64_t kHintDelay = 2000;
-constexpr int64_t kSecondStageDelay = 1900;  // a bought first stage reveals the second then
 constexpr int64_t kBoxOpening = 1500;
 constexpr int32_t kLockedAlpha = 250;
-constexpr int32_t kCursorShiftX = 11;  // the unlock effect's centre on a wear slot
 constexpr int32_t kOutfitGap = 8;      // between the parts of an outfit on the question
 constexpr int32_t kFourPieceGap = 2;
 
@@ -97,18 +92,6 @@ constexpr std::array<TScreenMethod<TShopScreen>, 34> kMethods{{
     {"WShop_MouseMove_OnLabel", &TShopScreen::WShop_MouseMove_OnLabel},
     {"WShop_MouseGetOut_FromLabel", &TShopScreen::WShop_MouseGetOut_FromLabel},
 }};
-
-std::string Slot(const char* page, const char* companion, int32_t slot)
-{
-    return std::string(page) + companion + IntToStr(slot);
-}
-
-// Where a widget is on the screen; empty when there is none of that name.
-TRect WidgetRect(const TQelInterfaceEngine& engine, const std::string& name)
-{
-    const auto* widget = dynamic_cast<const TQelInterfaceObject*>(engine.GetObjectByName(name));
-    return widget ? widget->ScreenRect() : TRect{};
-}
 
 // The picture itself when it fits the box, else a copy scaled down to fit, keeping its
 // proportions; the copy is made once and kept under its own name.
@@ -421,35 +404,6 @@ bool TShopScreen::BuildOutfitPicture(const std::string& surface, int32_t slot)
     return true;
 }
 
-void TShopScreen::WearClick(int32_t slot)
-{
-    const std::string label = Slot(kWear, "LPic", slot);
-    if (VariantToString(widgets_.GetObjectValue(label, "Picture")).empty() ||
-        VariantToString(widgets_.GetObjectValue(label, "Enabled")) == "False")
-        return;
-    c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    const int32_t type = c_.Player.ShopWearTypes[static_cast<size_t>(slot - 1)];
-    const std::optional<TPieceTypeInfo> info = c_.Tables.FishkaType(type);
-    SetCaption(widgets_, "WBuyQuestion_LDescription",
-               info ? WearDescription(widgets_, info->Name, info->PieceCount) : std::string());
-    SetCaption(widgets_, "WBuyQuestion_LOutfits",
-               GetCaption(widgets_, Slot(kWear, "LValue", slot)) + "   " +
-                   GetCaption(widgets_, Slot(kWear, "LValueCount", slot)));
-    // One item is in question at a time: a choice left on the other page must not be
-    // bought with this one.
-    visit_.SelectedUpgradeSlot = -1;
-    visit_.SelectedWearSlot = slot - 1;
-    const int32_t price = WearSlotPrice(c_.Player, c_.Tables.Shop, c_.Tables, slot - 1);
-    SetEnabled(widgets_, "WBuyQuestion_BBuy", c_.Player.CurrentScore >= price);
-    const std::string picture = BuildOutfitPicture(kQuestionPicture, slot)
-                                    ? std::string(kQuestionPicture)
-                                    : VariantToString(widgets_.GetObjectValue(label, "Picture"));
-    SetSlotPicture("WBuyQuestion_LPic", picture);
-    SetCaption(widgets_, "WBuyQuestion_LPriceCount", GetCaption(widgets_, Slot(kWear, "LPriceCount", slot)));
-    SetVisible("WBuyQuestion_LQuestion", false);
-    c_.Interface.ShowModal(kQuestion);
-}
-
 // ---- The interior page ---------------------------------------------------------------------
 
 void TShopScreen::HideUpgradeSlot(int32_t slot)
@@ -505,96 +459,6 @@ void TShopScreen::ShowUpgradeLocked(int32_t slot, int32_t number, TLockReason re
     SetVisible(label, true);
     ShowLockReason(widgets_, slot, *upgrade, reason);
     SetVisible(Slot(kInterior, "LItem", slot), true);
-}
-
-void TShopScreen::InteriorClick(int32_t slot)
-{
-    const std::string label = Slot(kInterior, "LPic", slot);
-    if (slot < 1 || slot > static_cast<int32_t>(visit_.ShownUpgrades.size()) ||
-        VariantToString(widgets_.GetObjectValue(label, "Enabled")) == "False")
-        return;
-    const TShopUpgrade* upgrade = c_.Tables.Shop.Upgrade(visit_.ShownUpgrades[static_cast<size_t>(slot - 1)]);
-    if (!upgrade)
-        return;
-    c_.Effects.DeleteAllEffects(c_.Effects.Main);
-    SetCaption(widgets_, "WBuyQuestion_LDescription", GetCaption(widgets_, "WResource2_" + upgrade->ID));
-    SetEnabled(widgets_, "WBuyQuestion_BBuy", c_.Player.CurrentScore >= upgrade->Cost);
-    SetCaption(widgets_, "WBuyQuestion_LOutfits", GetCaption(widgets_, Slot(kInterior, "LOutfits", slot)));
-    WShop_MouseGetOut_FromLabel();
-    visit_.SelectedWearSlot = -1;
-    visit_.SelectedUpgradeSlot = slot - 1;
-    SetSlotPicture("WBuyQuestion_LPic", upgrade->FileName);
-    SetCaption(widgets_, "WBuyQuestion_LPriceCount", GetCaption(widgets_, Slot(kInterior, "LPriceCount", slot)));
-    SetVisible("WBuyQuestion_LQuestion", false);
-    c_.Interface.ShowModal(kQuestion);
-}
-
-void TShopScreen::FurnitureClick(int32_t furniture)
-{
-    const std::string picture = VariantToString(widgets_.GetObjectValue("WShop_LPicFurniture" + IntToStr(furniture), "Picture"));
-    if (picture.empty())
-        return;
-    SetSlotPicture("WBuyQuestion_LPic", picture);
-    SetCaption(widgets_, "WBuyQuestion_LQuestion", GetCaption(widgets_, "WShop_LFurniture" + IntToStr(furniture)));
-    visit_.SelectedWearSlot = -1;
-    visit_.SelectedUpgradeSlot = furniture - 1;
-    // Whether the money reaches the item is decided again by the buy itself.
-    SetEnabled(widgets_, "WBuyQuestion_BBuy", false);
-    c_.Interface.ShowModal(kQuestion);
-}
-
-// ---- Buying ------------------------------------------------------------------------------
-
-void TShopScreen::WBuyQuestion_BBuy_MouseUp()
-{
-    TPlayer& player = c_.Player;
-    const int64_t now = c_.Clock.NowMs();
-    const int32_t upgradeSlot = visit_.SelectedUpgradeSlot;
-    const int32_t wearSlot = visit_.SelectedWearSlot;
-    c_.Interface.HideModal(kQuestion);
-    if (upgradeSlot >= 0) {
-        if (BuyUpgrade(player, visit_, c_.Tables.Shop)) {
-            c_.Sounds.AddSoundEffect("BuyItem");
-            const int32_t number = visit_.BoughtThisVisit.back();
-            ShowUpgradeBought(upgradeSlot + 1, number);
-            if (const TShopUpgrade* upgrade = c_.Tables.Shop.Upgrade(number); upgrade && upgrade->IsValueBonus())
-                for (int32_t slot = 1; slot <= kWearSlots; ++slot)
-                    RefreshWearValue(slot);
-            SavePlayer(TSaveMode::Full);
-        }
-    } else if (wearSlot >= 0) {
-        if (BuyWear(player, visit_, c_.Tables.Shop, c_.Tables)) {
-            c_.Sounds.AddSoundEffect("BuyItem");
-            ShowWearBought(wearSlot + 1);
-            SavePlayer(TSaveMode::Outfits);
-            if (wearSlot < kWearColumns) {
-                // The column's second stage comes out of a box a moment later.
-                const int32_t next = wearSlot + kWearColumns + 1;
-                ShowWearSlot(next);
-                const std::string label = Slot(kWear, "LPic", next);
-                const TRect area = WidgetRect(c_.Interface, label);
-                c_.Surfaces.LoadSurfFromFileOrFileFolder(c_.Data, "Case.png");
-                TQelEffectParams params;
-                params.File = "efUnlockItem.xml";
-                params.X = area.Left + kCursorShiftX + (area.Right - area.Left) / 2;
-                params.Y = area.Top + (area.Bottom - area.Top) / 2;
-                params.Picture = WearSlotPicture(next);
-                c_.Effects.CreateQelEffectFromFile(c_.Effects.Main, "efUnlockItem.xml", params);
-                SetVisible(label, false);
-                c_.Shell.DelayedLabels.push_back({label, now + kSecondStageDelay});
-            }
-        }
-    }
-    visit_.SelectedUpgradeSlot = -1;
-    visit_.SelectedWearSlot = -1;
-    ShowMoney();
-}
-
-void TShopScreen::WBuyQuestion_BCancel_MouseUp()
-{
-    visit_.SelectedUpgradeSlot = -1;
-    visit_.SelectedWearSlot = -1;
-    c_.Interface.HideModal(kQuestion);
 }
 
 // ---- Leaving -----------------------------------------------------------------------------

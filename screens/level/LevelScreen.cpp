@@ -92,16 +92,16 @@ TScreenMode LevelScreenMode(TLevelScreen screen)
     return TScreenMode::smLevelFailed;
 }
 
-TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options)
+TStandardLevelScreen::TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options,
+                                           TDialogScreen& dialogs, TDayPlay play)
     : c_(context),
       players_(players),
       options_(options),
       windows_(context),
-      pictures_(context.Surfaces, context.Data,
-                [this](std::string_view name) { return permanent_.count(std::string(name)) != 0; }),
-      effects_(context.Effects, context.Effects.Second),
-      pictureMaker_(context.Surfaces, context.Data, &context.Fonts, /*releasesOlderTypes=*/true),
+      engines_(context),
       painter_(context.Surfaces, context.Grid, context.Data, context.Log),
+      play_(play),
+      dialogs_(dialogs),
       dialogLevel_(context, [this] { return session_.get(); }),
       shopFinished_(context),
       unlock_(context),
@@ -116,23 +116,12 @@ TStandardLevelScreen::~TStandardLevelScreen() = default;
 
 TLevelSessionServices TStandardLevelScreen::Services()
 {
-    TLevelSessionServices services;
-    services.Data = &c_.Data;
-    services.Clock = &c_.Clock;
-    services.Log = &c_.Log;
-    services.Gameplay = &c_.GameRandom;
-    services.Cosmetic = &c_.CosmeticRandom;
-    services.Pictures = &pictures_;
     ShowGarmentSymbols();
-    services.PictureMaker = &pictureMaker_;
-    services.Effects = &effects_;
-    services.Sounds = &c_.Sounds;
+    TLevelSessionServices services = engines_.Services();
     services.Windows = &windows_;
     services.Host = this;
     services.Progress = &windows_;
-    services.AnimeLoader = [this](const std::string& file) { return LoadAnime(c_.Surfaces, c_.Data, file, false); };
     services.ReloadPlayerRecord = [this] { players_.LoadPlayer(c_.Player); };
-    services.PreviousPictures = &previousPictures_;
     services.PrepareHeaps = [this](tLevel& level) {
         if (pixel_)
             pixel_->PrepareHeaps(level);
@@ -146,7 +135,7 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
     options.DebugMode = c_.Options.IsDebugMode();
     options.CustomLevel = c_.Journey.PlaysCustomDay();
     // A bot plays as in the simulator: no balloons to read, nothing kept selected.
-    if (!botPlays_) {
+    if (!play_.BotPlays) {
         options.HintsOn = c_.Options.HintsMode != 0;
         options.StaySelect = c_.Options.StaySelect;
     }
@@ -156,17 +145,13 @@ TLevelOptions TStandardLevelScreen::DayOptions() const
 bool TStandardLevelScreen::StartDay(int32_t episod, int32_t levelIndex, const std::string& introduction)
 {
     EndDay();
-    // What the start-up loaded stays for the whole game; a day releases only its own.
-    if (permanent_.empty())
-        for (int i = 0; i < c_.Surfaces.SurfaceCount(); ++i)
-            if (const TSurface* surface = c_.Surfaces.SurfaceAt(i))
-                permanent_.insert(surface->Name);
+    engines_.KeepStartUpPictures();
     frozen_ = false;
     resultTraced_ = false;
     c_.Interface.HideModalList();
     c_.Interface.ShowModal(kGameWindow);
-    if (daySeed_)
-        c_.GameRandom.Seed(*daySeed_);
+    if (play_.Seed)
+        c_.GameRandom.Seed(*play_.Seed);
     TLevelDay day{episod, levelIndex, {}, {}};
     day.Introduction = introduction;
     session_ = std::make_unique<TLevelSession>(c_.Tables, c_.Params, c_.Player, flags_, day, Services(), DayOptions());
@@ -264,7 +249,7 @@ TScreenMode TStandardLevelScreen::PlayedMode() const
 void TStandardLevelScreen::ShowGarmentSymbols()
 {
     symbolsShown_ = c_.Options.GarmentSymbols;
-    pictureMaker_.SetGarmentSymbols(symbolsShown_ ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
+    engines_.PictureMaker().SetGarmentSymbols(symbolsShown_ ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
                                                   : TGarmentSymbols{});
 }
 
@@ -276,7 +261,7 @@ void TStandardLevelScreen::Tick(int64_t now)
     // under the same names, so the pieces on the belt and the orders show the change at once.
     if (c_.Options.GarmentSymbols != symbolsShown_) {
         ShowGarmentSymbols();
-        pictureMaker_.MakeColorFishesSurfaces(session_->Level());
+        engines_.PictureMaker().MakeColorFishesSurfaces(session_->Level());
     }
     resultCharacter_.Tick(now);
     switch (c_.Shell.ScreenMode) {
@@ -622,7 +607,7 @@ bool TStandardLevelScreen::StartHint(const std::string& script, const THintPlace
 bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const std::string& hintWindow, TPoint hintPos)
 {
     // A bot plays by the simulator's rules, which have no dialogs.
-    if (!dialogs_ || !session_ || botPlays_)
+    if (!session_ || play_.BotPlays)
         return false;
     TDialogStart start;
     start.Script = script;
@@ -646,7 +631,7 @@ bool TStandardLevelScreen::StartDialogOverDay(const std::string& script, const s
             c_.Journey.Report({TJourneyEvent::DayIntroduced});
         }
     };
-    return dialogs_->Start(start);
+    return dialogs_.Start(start);
 }
 
 void TStandardLevelScreen::ShowUnlockWindow(int32_t slot)

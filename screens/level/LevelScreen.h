@@ -19,6 +19,7 @@
 #include "screens/ScreenContext.h"
 #include "screens/ScreenMethods.h"
 #include "screens/ShopFinishedWindow.h"
+#include "screens/level/DayEngines.h"
 #include "screens/level/DayVariant.h"
 #include "screens/level/DayUnderDialog.h"
 #include "screens/level/DayWindows.h"
@@ -43,9 +44,21 @@ TScreenMode LevelScreenMode(TLevelScreen screen);
 // The player's current shop was won before: its days are played again.
 bool ReplaysShop(const TPlayer& player);
 
+// How the days are played in a developer's run.
+struct TDayPlay {
+    // The gameplay stream is seeded with this as each day loads, so a day plays alike in
+    // every run and alike in the simulator.
+    std::optional<uint32_t> Seed;
+    // A bot plays the days: it reads no pop-up hints and plays by the simulator's rules.
+    bool BotPlays = false;
+};
+
 class TStandardLevelScreen final : public IScreen, private ILevelHost {
 public:
-    TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options);
+    // The dialogs are the screen that plays the days' introductions and pop-up hints over
+    // them.
+    TStandardLevelScreen(TScreenContext& context, TPlayersFile& players, TOptionsWindow& options,
+                         TDialogScreen& dialogs, TDayPlay play = {});
     ~TStandardLevelScreen() override;
 
     // Starts a day of the current player (episode and day counted from 0 in the order of
@@ -56,13 +69,6 @@ public:
     // A developer's start straight into a day: the current player, or a new profile named
     // "Tester" when there is none.
     bool StartDeveloperDay(int32_t episod, int32_t levelIndex);
-    // Developer runs: the gameplay stream is seeded with this as each day loads, so a day
-    // plays alike in every run and alike in the simulator.
-    void SeedEachDay(uint32_t seed) { daySeed_ = seed; }
-    // A bot plays the days: it reads no pop-up hints and plays by the simulator's rules.
-    void SetBotPlays(bool plays) { botPlays_ = plays; }
-    // The screen that plays the day's introductions and pop-up hints over it.
-    void SetDialogs(TDialogScreen* dialogs) { dialogs_ = dialogs; }
     // A new game begins: the next day plays its story dialogs as a won day's successor does.
     void NewGame() { flags_.WonOrNewGame = true; }
     // The window lost the focus: a played day pauses under the game menu.
@@ -171,15 +177,10 @@ private:
     TPlayersFile& players_;
     TOptionsWindow& options_;
     TDayWindows windows_;
-    TSurfLevelPictures pictures_;
-    TScreenLevelEffects effects_;
-    TSurfPictureMaker pictureMaker_;
+    TDayEngines engines_;
     TLevelPainter painter_;
-    // The pictures of the start-up, never released between days.
-    std::set<std::string> permanent_;
     // What the game remembers from day to day.
     TSessionFlags flags_;
-    std::vector<std::string> previousPictures_;
     std::unique_ptr<TLevelSession> session_;
     TLevelScreen screen_ = TLevelScreen::Level;
     // The scene is frozen under the result windows: the day draws nothing more.
@@ -187,12 +188,11 @@ private:
     // The shopper and the shopkeeper beside the invoice, from the day's end until it is left.
     TResultCharacter resultCharacter_;
     bool resultTraced_ = false;
-    std::optional<uint32_t> daySeed_;
-    bool botPlays_ = false;
+    const TDayPlay play_;
     bool symbolsShown_ = false;  // what the day's pictures were made with
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
-    TDialogScreen* dialogs_ = nullptr;
+    TDialogScreen& dialogs_;
     TDayUnderDialog dialogLevel_;
     TShopFinishedWindow shopFinished_;
     TUnlockWindow unlock_;

@@ -5,6 +5,7 @@
 
 #include "tests/common/TempFolder.h"
 #include "app/QelGameEngine.h"
+#include "app/ScreenSet.h"
 #include "audio/AudioLibrary.h"
 #include "foundation/Clock.h"
 #include "foundation/Services.h"

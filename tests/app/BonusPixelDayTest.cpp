@@ -22,7 +22,7 @@ constexpr std::pair<int32_t, int32_t> kPixelDay{0, 7};
 class TVariantRig : public TGameRig {
 public:
     TVariantRig(std::pair<int32_t, int32_t> day, const std::string& bot = {}) : TGameRig(day, bot, 1) {}
-    TLevelSession* Day() const { return Engine->LevelScreen()->Session(); }
+    TLevelSession* Day() const { return Engine->Engines().Screens->Level.Session(); }
     bool RunUntil(const std::function<bool()>& done, int most = kDayFrames) { return TGameRig::RunUntil(done, most); }
     void Play()
     {
@@ -192,7 +192,7 @@ TEST(PixelDay, TheHeapEditorsKeysPickNudgeAndScroll)
     TVariantRig rig(kPixelDay);
     rig.Engine->Shared().Options.DebugMode = kDebugModeCode;
     rig.Play();
-    TPixelEditorScreen& editor = rig.Engine->AllScreens()->PixelEditor;
+    TPixelEditorScreen& editor = rig.Engine->Engines().Screens->PixelEditor;
     editor.WGame_TFPixel_BEdit_MouseUp();
     rig.Frames(2);
     ASSERT_EQ(rig.Mode(), TScreenMode::smPixelEditor);
@@ -280,9 +280,9 @@ TEST(PixelDay, TheFinishedShopHasItsMomentBeforeTheMap)
     rig.Frames(2);
     ASSERT_EQ(rig.TopWindow(), "WShopComplete");
     EXPECT_EQ(rig.Value("WShopComplete_LShopName"), rig.Value("WResource_LShopName1"));
-    const int32_t takings = rig.Engine->AllScreens()->Context.Player.EpisodeScore[0];
+    const int32_t takings = rig.Engine->Engines().Screens->Context.Player.EpisodeScore[0];
     EXPECT_EQ(rig.Value("WShopComplete_LTakingsCount"), rig.Value("WResource_LCurrency") + std::to_string(takings));
-    EXPECT_EQ(rig.Engine->AllScreens()->Context.Player.CurrentEpisod, 1) << "the next shop is saved as reached";
+    EXPECT_EQ(rig.Engine->Engines().Screens->Context.Player.CurrentEpisod, 1) << "the next shop is saved as reached";
     rig.Frames(30);
     rig.Click("WShopComplete_BOk");
     rig.Frames(2);

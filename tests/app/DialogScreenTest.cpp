@@ -83,7 +83,7 @@ public:
     // A day of the first shop; a new game's day plays its story first.
     void StartDay(int32_t day, bool newGame)
     {
-        TStandardLevelScreen& level = *Engine->LevelScreen();
+        TStandardLevelScreen& level = Engine->Engines().Screens->Level;
         if (newGame)
             level.NewGame();
         ASSERT_TRUE(level.StartDeveloperDay(0, day));
@@ -126,7 +126,7 @@ public:
     bool Visible(const std::string& widget) const { return widgets_->VisibleWidgetCentre(widget).has_value(); }
     std::string Caption(const std::string& widget) const
     {
-        return VariantToString(Engine->Interface()->GetObjectValue(widget, "Caption"));
+        return VariantToString(Engine->Engines().Interface->GetObjectValue(widget, "Caption"));
     }
     // A text is being typed into the label while a dialog plays.
     bool Printing(const std::string& label) const
@@ -135,11 +135,11 @@ public:
     }
     bool Typing(const std::string& label) const
     {
-        const auto* l = dynamic_cast<const TQelEffectLabel*>(Engine->Interface()->GetObjectByName(label));
+        const auto* l = dynamic_cast<const TQelEffectLabel*>(Engine->Engines().Interface->GetObjectByName(label));
         return l && l->Typing();
     }
     TScreenMode Mode() const { return Engine->Shared().Shell.ScreenMode; }
-    TLevelSession* Day() const { return Engine->LevelScreen()->Session(); }
+    TLevelSession* Day() const { return Engine->Engines().Screens->Level.Session(); }
     bool Playing(const std::string& script) const { return Trace.Has("dialog " + script); }
     fs::path UserFolder() { return rig.UserFolder(); }
 

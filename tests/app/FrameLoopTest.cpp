@@ -55,6 +55,8 @@ protected:
     }
 
     TShellRig rig;
+    // What the screens ask a mode change of.
+    IScreenSwitch& Switch() { return engine->Engines().Screens->Context.Switch; }
     std::unique_ptr<TQelGameEngine> engine;
 };
 
@@ -68,7 +70,7 @@ TEST_F(FrameLoop, FirstActivationSetsUpTheDisplayAndStartsTheSplash)
     engine->AppIdle();
     EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smSplash);
     for (const char* name : {"MemorySurface", "BackGround", "MainBackGround", "MemoryBuferAdd"})
-        EXPECT_GE(engine->SurfEngine().IndexOfSurface(name), 0) << name;
+        EXPECT_GE(engine->Engines().Surfaces->IndexOfSurface(name), 0) << name;
     // A second activation sets nothing up again.
     engine->FormActivate();
     EXPECT_EQ(rig.Display.Modes.size(), 1u);
@@ -100,7 +102,7 @@ TEST_F(FrameLoop, MarkedCellsAreCopiedInTwoFramesThenNothing)
     EXPECT_EQ(area, 2 * 800 * 600);
 
     rig.Display.Memory.Copied.clear();
-    engine->RedrawGrid().FillRedrawGrid(TRect{100, 100, 119, 119}, 2);
+    engine->Engines().Screens->Context.Grid.FillRedrawGrid(TRect{100, 100, 119, 119}, 2);
     Frame();
     EXPECT_FALSE(rig.Display.Memory.Copied.empty());
     for (const TRect& r : rig.Display.Memory.Copied)
@@ -130,8 +132,8 @@ TEST_F(FrameLoop, AScreenChangeIsAppliedAtTheTopOfTheNextFrameTheLastRequestWinn
     engine->Screens().Set(TScreenMode::smMap, &map);
     engine->Screens().Set(TScreenMode::smShop, &shop);
     Frame();
-    engine->Request(TScreenMode::smShop);
-    engine->Request(TScreenMode::smMap);
+    Switch().Request(TScreenMode::smShop);
+    Switch().Request(TScreenMode::smMap);
     EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smSplash) << "the frame that asked ends in its mode";
     Frame();
     EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smMap);
@@ -139,12 +141,12 @@ TEST_F(FrameLoop, AScreenChangeIsAppliedAtTheTopOfTheNextFrameTheLastRequestWinn
     EXPECT_TRUE(shop.Calls.empty());
 
     map.Calls.clear();
-    engine->Request(TScreenMode::smMap);
+    Switch().Request(TScreenMode::smMap);
     Frame();
     EXPECT_EQ(map.Calls.size(), 2u) << "asking for the current mode enters nothing";
 
     map.Calls.clear();
-    engine->Request(TScreenMode::smShop);
+    Switch().Request(TScreenMode::smShop);
     Frame();
     EXPECT_EQ(map.Calls, (std::vector<std::string>{"Leave smShop"}));
     EXPECT_EQ(shop.Calls.front(), "Enter smMap");
@@ -170,7 +172,7 @@ TEST_F(FrameLoop, ScreensGetTheFramesAndInputOfTheirModesOnly)
     Frame();
     EXPECT_TRUE(map.Calls.empty());
 
-    engine->Request(TScreenMode::smMap);
+    Switch().Request(TScreenMode::smMap);
     Frame();
     map.Calls.erase(map.Calls.begin());  // its Enter
     EXPECT_EQ(map.Calls, (std::vector<std::string>{"Tick " + std::to_string(rig.Clock.NowMs()), "Draw"}));
@@ -198,11 +200,11 @@ TEST_F(FrameLoop, ScreensGetTheFramesAndInputOfTheirModesOnly)
     Frame();
     EXPECT_EQ(engine->State().PrevMouseX, 41) << "the frame takes the position over as the previous one";
 
-    engine->Request(TScreenMode::smDialog);
+    Switch().Request(TScreenMode::smDialog);
     map.Calls.clear();
     Frame();
     EXPECT_EQ(map.Calls.size(), 2u) << "one screen serves two modes";
-    engine->Request(TScreenMode::smShop);
+    Switch().Request(TScreenMode::smShop);
     map.Calls.clear();
     Frame();
     engine->HandleInput(down);
@@ -283,7 +285,7 @@ TEST(Cursor, FullScreenDrawsTheCursorPictureOnceTheSplashHasRun)
     engine->AppIdle();
     EXPECT_TRUE(rig.Window.CursorShown);
 
-    TSurfEngine& surfaces = engine->SurfEngine();
+    TSurfEngine& surfaces = *engine->Engines().Surfaces;
     ASSERT_TRUE(surfaces.NewSurface("Cursor.png", 16, 16));
     surfaces.FillSurface("Cursor.png", 0xFF);
     surfaces.CreateAlphaChannel("Cursor.png", 255);
@@ -319,7 +321,7 @@ TEST(Cursor, OnlyAMovedCursorIsRedrawnSoAStillScreenPresentsNothing)
     TShellRig rig;
     auto engine = rig.Start();
     engine->FormActivate();
-    TSurfEngine& surfaces = engine->SurfEngine();
+    TSurfEngine& surfaces = *engine->Engines().Surfaces;
     ASSERT_TRUE(surfaces.NewSurface("Cursor.png", 16, 16));
     const auto frames = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -361,8 +363,8 @@ TEST(DisplaySetUp, FallsBackToSixteenBitsThenEndsTheProgram)
         engine->FormActivate();
         ASSERT_EQ(rig.Display.Modes.size(), 2u);
         EXPECT_EQ(rig.Display.Modes[1].Bits, 16);
-        EXPECT_FALSE(engine->Terminated());
-        EXPECT_EQ(engine->SurfEngine().Format().BitCount, 16) << "frames are composed in the display's format";
+        EXPECT_FALSE(engine->State().Terminated);
+        EXPECT_EQ(engine->Engines().Surfaces->Format().BitCount, 16) << "frames are composed in the display's format";
         EXPECT_NE(rig.UserFile("Glimmora.log").find("no 32-bit mode here"), std::string::npos);
     }
     {
@@ -370,8 +372,8 @@ TEST(DisplaySetUp, FallsBackToSixteenBitsThenEndsTheProgram)
         rig.Display.Refused = {16, 32};
         auto engine = rig.Start();
         engine->FormActivate();
-        EXPECT_TRUE(engine->Terminated());
-        EXPECT_EQ(engine->ExitCode(), 1);
+        EXPECT_TRUE(engine->State().Terminated);
+        EXPECT_EQ(engine->State().ExitCode, 1);
         EXPECT_NE(rig.UserFile("Glimmora.log").find("} Error in init display mode FullScreen=0\r\n"), std::string::npos);
         engine->AppIdle();
         EXPECT_EQ(rig.Display.Memory.Presents, 0);
@@ -398,11 +400,11 @@ TEST(Activation, LosingTheFocusPausesSoundUntilItComesBack)
     rig.Audio.Calls.clear();
     rig.Clock.Advance(500);
     engine->HandleWindowEvent(TWindowEvent::FocusLost);
-    EXPECT_FALSE(engine->IsActive());
+    EXPECT_FALSE(engine->State().Active);
     EXPECT_EQ(engine->State().DeactivatedAt, rig.Clock.NowMs());
     rig.Clock.Advance(500);
     engine->HandleWindowEvent(TWindowEvent::FocusGained);
-    EXPECT_TRUE(engine->IsActive());
+    EXPECT_TRUE(engine->State().Active);
     EXPECT_EQ(rig.Audio.Calls, (std::vector<std::string>{"Pause", "Start"}));
     const std::string log = rig.UserFile("Glimmora.log");
     EXPECT_NE(log.find("} TimeDeActivate 10500\r\n"), std::string::npos) << log;
@@ -414,10 +416,10 @@ TEST(Screenshot, SavesTheComposedFrameAsPng)
     TShellRig rig;
     auto engine = rig.Start();
     std::string error;
-    EXPECT_FALSE(engine->SaveMemorySurfacePng(rig.User / "before.png", &error)) << "no frame before the display";
+    EXPECT_FALSE(SaveFramePng(engine->Engines(), rig.User / "before.png", &error)) << "no frame before the display";
     engine->FormActivate();
     engine->AppIdle();
-    ASSERT_TRUE(engine->SaveMemorySurfacePng(rig.User / "frame.png", &error)) << error;
+    ASSERT_TRUE(SaveFramePng(engine->Engines(), rig.User / "frame.png", &error)) << error;
     EXPECT_TRUE(rig.User.Read("frame.png").starts_with("\x89PNG\r\n\x1a\n"));
 }
 

@@ -123,8 +123,8 @@ public:
     // there (the game's grounds are light).
     int InkPixels(const std::string& widget) const
     {
-        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Interface()->GetObjectByName(widget));
-        const TSurface* frame = Engine->SurfEngine().FindSurface("MemorySurface");
+        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Engines().Interface->GetObjectByName(widget));
+        const TSurface* frame = Engine->Engines().Surfaces->FindSurface("MemorySurface");
         if (!object || !frame || !frame->HasPixels())
             return 0;
         const TRect r = object->ScreenRect();
@@ -158,12 +158,12 @@ public:
 
     std::string TopWindow() const
     {
-        const TQelForm* top = Engine->Interface()->TopModal();
+        const TQelForm* top = Engine->Engines().Interface->TopModal();
         return top ? top->Name() : std::string();
     }
     std::string Value(const std::string& widget, const std::string& property = "Caption") const
     {
-        return VariantToString(Engine->Interface()->GetObjectValue(widget, property));
+        return VariantToString(Engine->Engines().Interface->GetObjectValue(widget, property));
     }
     TScreenMode Mode() const { return Engine->Shared().Shell.ScreenMode; }
     std::filesystem::path UserFolder() const { return rig.UserFolder(); }

@@ -55,7 +55,7 @@ TEST(HandlerNames, EveryNameAWindowCallsIsRegisteredAndEveryHandlerIsCalled)
     ASSERT_GT(named.size(), 50u) << "the window files were not found in " << GLIM_CONTENT_DIR;
 
     TGameRig game;
-    const TQelMethodTable* table = game.Engine->Interface()->HostForm;
+    const TQelMethodTable* table = game.Engine->Engines().Interface->HostForm;
     ASSERT_NE(table, nullptr);
     std::set<std::string> registered;
     for (const std::string& name : table->Names())

@@ -83,11 +83,11 @@ public:
                 Log.push_back(message);
         };
         EXPECT_TRUE(RunUntil([this] { return TopWindow() == "WYourName"; }, kLoadFrames)) << TopWindow();
-        Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+        Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
         Click("WYourName_BOk");
         Frames(2);
     }
-    TScreenSet& Screens() { return *Engine->AllScreens(); }
+    TScreenSet& Screens() { return *Engine->Engines().Screens; }
     TDemoScreen& Demo() { return Screens().Demo; }
     bool Logged(const std::string& part) const
     {
@@ -96,7 +96,7 @@ public:
     // A fingerprint of the frame as composed.
     uint64_t FrameHash() const
     {
-        const TSurface* frame = Engine->SurfEngine().FindSurface("MemorySurface");
+        const TSurface* frame = Engine->Engines().Surfaces->FindSurface("MemorySurface");
         uint64_t hash = 14695981039346656037ull;
         if (!frame || !frame->HasPixels())
             return 0;
@@ -301,7 +301,7 @@ TEST(Instructions, FromTheGameMenuThePagesCloseToThePausedDayUnderItsMenu)
     rig.Click("WGame_BMenu");
     rig.Frames(2);
     ASSERT_EQ(rig.TopWindow(), "WGameMenu");
-    TLevelSession* day = rig.Engine->LevelScreen()->Session();
+    TLevelSession* day = rig.Engine->Engines().Screens->Level.Session();
     ASSERT_NE(day, nullptr);
     const int32_t timeLeft = day->Level().Times.TimeLeft;
 
@@ -314,7 +314,7 @@ TEST(Instructions, FromTheGameMenuThePagesCloseToThePausedDayUnderItsMenu)
     rig.Frames(2);
     EXPECT_EQ(rig.Mode(), TScreenMode::smGameMenu);
     EXPECT_EQ(rig.TopWindow(), "WGameMenu");
-    EXPECT_EQ(rig.Engine->LevelScreen()->Session(), day);
+    EXPECT_EQ(rig.Engine->Engines().Screens->Level.Session(), day);
     rig.Click("WGameMenu_BResume");
     rig.Frames(60);
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevel);
@@ -336,10 +336,10 @@ TEST(DemoRecording, TheDebugKeyRecordsTheDayAndItsEndWritesTheDemoBesideTheProgr
         key.Key = KeyCode::LetterA + ('D' - 'A');
         key.Shift = ShiftState::Ctrl;
         rig.Engine->HandleInput(key);
-        EXPECT_TRUE(rig.Engine->LevelScreen()->Demos().On());
+        EXPECT_TRUE(rig.Engine->Engines().Screens->Level.Demos().On());
         rig.Frames(1500);
         EXPECT_FALSE(fs::exists(program.Path() / "Demo.dat")) << "written when the day ends";
-        rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
+        rig.Engine->Engines().Screens->Level.WAbortLevel_BOk_MouseUp();
     }
     const std::vector<std::string> lines = ReadDemoLines(program.Path() / "Demo.dat");
     ASSERT_GT(lines.size(), 5u);
@@ -373,18 +373,18 @@ TEST(DemoRecording, TheDayListsBoxRecordsTheDayItStartsInDebugModeOnly)
         rig.Engine->Shared().Options.DebugMode = c.Debug ? kDebugModeCode : 0;
         rig.Screens().CustomLevels.Open();
         rig.Frame();
-        rig.Engine->Interface()->SetObjectProperty("WLoadCustom_CBSaveDemo", "Checked", c.Checked ? "True" : "False");
+        rig.Engine->Engines().Interface->SetObjectProperty("WLoadCustom_CBSaveDemo", "Checked", c.Checked ? "True" : "False");
         // The second line of the open tree is the first shop's second day.
         rig.ClickAt({215, 201});
         rig.Frame();
         rig.Screens().CustomLevels.WLoadCustom_BPlay_MouseUp();
-        TLevelSession* day = rig.Engine->LevelScreen()->Session();
+        TLevelSession* day = rig.Engine->Engines().Screens->Level.Session();
         ASSERT_NE(day, nullptr);
         EXPECT_EQ(day->Level().Demo.Recording, c.Records);
         // The next day started is not recorded unless asked again.
-        rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
-        rig.Engine->LevelScreen()->StartDay(0, 1);
-        EXPECT_FALSE(rig.Engine->LevelScreen()->Session()->Level().Demo.Recording);
+        rig.Engine->Engines().Screens->Level.WAbortLevel_BOk_MouseUp();
+        rig.Engine->Engines().Screens->Level.StartDay(0, 1);
+        EXPECT_FALSE(rig.Engine->Engines().Screens->Level.Session()->Level().Demo.Recording);
     }
 }
 
@@ -409,7 +409,7 @@ TEST(GameComplete, WinningTheLastDayOfTheLastShopOpensTheGameCompleteWindow)
         player.WinEpisode[static_cast<size_t>(e)] = true;
         player.EpisodeScore[static_cast<size_t>(e)] = 1000;
     }
-    ASSERT_EQ(rig.Engine->Players()->SavePlayerState(player, TSaveMode::Full), TProfileResult::Done);
+    ASSERT_EQ(rig.Engine->Engines().Players->SavePlayerState(player, TSaveMode::Full), TProfileResult::Done);
 
     rig.Click("WTitle_BPlay");
     rig.Frame();

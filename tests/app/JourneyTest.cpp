@@ -89,11 +89,11 @@ public:
     TJourneyRig()
     {
         EXPECT_TRUE(RunUntil([this] { return TopWindow() == "WYourName"; }, kLoadFrames)) << TopWindow();
-        Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+        Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
         Click("WYourName_BOk");
         Frames(2);
     }
-    TScreenSet& Screens() { return *Engine->AllScreens(); }
+    TScreenSet& Screens() { return *Engine->Engines().Screens; }
     TPlayer& Player() { return Screens().Context.Player; }
     TEpisods& Episods() { return Screens().Context.Tables.Episods; }
     // The map of the player's furthest shop, with its story already told.
@@ -105,7 +105,7 @@ public:
         Frames(2);
     }
     // The record as it stands becomes the saved game.
-    void SavePlayer() { ASSERT_EQ(Engine->Players()->SavePlayerState(Player(), TSaveMode::Full), TProfileResult::Done); }
+    void SavePlayer() { ASSERT_EQ(Engine->Engines().Players->SavePlayerState(Player(), TSaveMode::Full), TProfileResult::Done); }
     TPoint ShopCentre(int32_t episod)
     {
         const TEpisod& shop = *Episods().Episod(episod);
@@ -414,7 +414,7 @@ TEST(Shop, UpgradesUnlockedInADayOpenTheirBoxesOverTheResults)
     for (const int32_t day : {1, 0}) {
         SCOPED_TRACE(day);
         TGameRig rig(std::pair{0, day}, "greedy");
-        TStandardLevelScreen& level = *rig.Engine->LevelScreen();
+        TStandardLevelScreen& level = rig.Engine->Engines().Screens->Level;
         ASSERT_TRUE(rig.RunUntil([&] { return level.Session() && level.Session()->Phase() == TLevelPhase::Running; },
                                  kLoadFrames));
         TLevelSession& session = *level.Session();
@@ -435,7 +435,7 @@ TEST(Shop, UpgradesUnlockedInADayOpenTheirBoxesOverTheResults)
             EXPECT_EQ(rig.TopWindow(), "WLevelComplete");
             continue;
         }
-        EXPECT_TRUE(rig.Engine->AllScreens()->Context.Player.NewlyUnlocked[1]);
+        EXPECT_TRUE(rig.Engine->Engines().Screens->Context.Player.NewlyUnlocked[1]);
         // The two unlocked here, and any the bot's own combos earned, one after another.
         int windows = 0;
         while (rig.TopWindow() == "WUnlockItem" && windows < 6) {

@@ -132,16 +132,16 @@ public:
         return "<QelModificator><o><p n=\"Name\">WLanguage_LTitle</p><p n=\"Caption\">Title " + code +
                "</p></o></QelModificator>";
     }
-    TLanguageWindow& Window() { return Engine->AllScreens()->Language; }
+    TLanguageWindow& Window() { return Engine->Engines().Screens->Language; }
     std::string Value(const std::string& widget, const std::string& property) const
     {
-        return VariantToString(Engine->Interface()->GetObjectValue(widget, property));
+        return VariantToString(Engine->Engines().Interface->GetObjectValue(widget, property));
     }
     std::string Stored() const { return rig.UserFile("settings.cfg"); }
     bool Shown(const std::string& window) const
     {
-        const auto* form = dynamic_cast<const TQelForm*>(Engine->Interface()->GetObjectByName(window));
-        return form && Engine->Interface()->IsShown(form);
+        const auto* form = dynamic_cast<const TQelForm*>(Engine->Engines().Interface->GetObjectByName(window));
+        return form && Engine->Engines().Interface->IsShown(form);
     }
 
     TShellRig rig;
@@ -187,7 +187,7 @@ TEST(LanguageWindow, TheStoredCodeIsAppliedAndAnUnknownOneFallsBackToEnglish)
         EXPECT_EQ(rig.Value("WLanguage_RBRUS", "Checked"), "True");
         EXPECT_EQ(rig.Engine->Shared().Shell.Language, "RUS");
         // Russian text is drawn in the Russian faces of the fonts where the data has them.
-        EXPECT_EQ(rig.Engine->Interface()->FontVariant, "rus");
+        EXPECT_EQ(rig.Engine->Engines().Interface->FontVariant, "rus");
     }
     {
         TLanguageRig rig({"deu.lng"}, "xyz");
@@ -195,7 +195,7 @@ TEST(LanguageWindow, TheStoredCodeIsAppliedAndAnUnknownOneFallsBackToEnglish)
         EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Language");
         EXPECT_EQ(rig.Value("WLanguage_RBENU", "Checked"), "True");
         EXPECT_NE(rig.Stored().find("LangStr=enu"), std::string::npos) << rig.Stored();
-        EXPECT_EQ(rig.Engine->Interface()->FontVariant, "");
+        EXPECT_EQ(rig.Engine->Engines().Interface->FontVariant, "");
     }
 }
 
@@ -210,7 +210,7 @@ TEST(LanguageWindow, ALevelsFileIsListedButNeverApplied)
 TEST(LanguageWindow, OkSwitchesAndStoresAndTheSameLanguageOnlyCloses)
 {
     TLanguageRig rig({"deu.lng", "rus.lng"});
-    TQelInterfaceEngine& ui = *rig.Engine->Interface();
+    TQelInterfaceEngine& ui = *rig.Engine->Engines().Interface.get();
     ui.ShowModal("WLanguage");
     ui.SetObjectProperty("WLanguage_RBDEU", "Checked", "True");
     rig.Window().WLanguage_BOk_MouseUp();
@@ -238,8 +238,8 @@ TEST(LanguageWindow, OkSwitchesAndStoresAndTheSameLanguageOnlyCloses)
 TEST(LanguageWindow, OptionsCancelRestoresTheLanguageBeforeTheLastChange)
 {
     TLanguageRig rig({"deu.lng", "rus.lng"}, "deu");
-    TQelInterfaceEngine& ui = *rig.Engine->Interface();
-    TOptionsWindow& options = rig.Engine->AllScreens()->Options;
+    TQelInterfaceEngine& ui = *rig.Engine->Engines().Interface.get();
+    TOptionsWindow& options = rig.Engine->Engines().Screens->Options;
     options.WOptions_BCancel_MouseUp();
     EXPECT_EQ(rig.Value("WLanguage_LTitle", "Caption"), "Title deu");
 
@@ -258,7 +258,7 @@ TEST(LanguageWindow, TranslatedPicturesLoadUnderTheirOwnNamesFromBareNamesOnly)
     TLanguageRig rig(std::vector<std::string>{});
     const fs::path lng = rig.rig.Program.Path() / "lng";
     // A real picture: a small PNG made by the surface engine itself.
-    TSurfEngine& surfaces = rig.Engine->SurfEngine();
+    TSurfEngine& surfaces = *rig.Engine->Engines().Surfaces;
     surfaces.NewSurface("Tiny", 2, 2);
     std::vector<uint8_t> png;
     ASSERT_TRUE(surfaces.SaveSurfaceToPng("Tiny", png));
@@ -290,14 +290,14 @@ TEST(LanguageGame, GermanFromTheTitleWritesTheSettingAndEnglishComesBackWhole)
 {
     TGameRig game;
     ASSERT_TRUE(game.RunUntil([&] { return game.TopWindow() == "WYourName"; }, kLoadFrames)) << game.TopWindow();
-    game.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+    game.Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
     game.Click("WYourName_BOk");
     game.Frames(2);
     const std::string englishPlay = game.Value("WTitle_BPlay");
     auto missingPictures = [&] {
         std::vector<std::string> missing;
-        for (const std::string& picture : game.Engine->Interface()->GetPicturesList())
-            if (game.Engine->SurfEngine().IndexOfSurface(picture) < 0)
+        for (const std::string& picture : game.Engine->Engines().Interface->GetPicturesList())
+            if (game.Engine->Engines().Surfaces->IndexOfSurface(picture) < 0)
                 missing.push_back(picture);
         return missing;
     };
@@ -355,7 +355,7 @@ TEST(LogoLinks, OnlyWebAddressesAndDocumentsOfTheProgramFolderOpen)
 </Logos>)");
     std::unique_ptr<TQelGameEngine> engine = rig.Start();
     engine->FormActivate();
-    TQelInterfaceEngine& ui = *engine->Interface();
+    TQelInterfaceEngine& ui = *engine->Engines().Interface.get();
     EXPECT_EQ(VariantToString(ui.GetObjectValue("AddLogo0", "Top")), "20");
     EXPECT_EQ(VariantToString(ui.GetObjectValue("AddLogo1", "Caption")), "About");
     EXPECT_EQ(ui.GetObjectByName("AddLogo9"), nullptr) << "no y";
@@ -370,7 +370,7 @@ TEST(LogoLinks, OnlyWebAddressesAndDocumentsOfTheProgramFolderOpen)
 
     // Read again after a display change: the labels are reused.
     const size_t objects = ui.Objects.size();
-    engine->AllScreens()->Logos.LoadLogoLinks();
+    engine->Engines().Screens->Logos.LoadLogoLinks();
     EXPECT_EQ(ui.Objects.size(), objects);
 }
 

@@ -43,7 +43,7 @@ public:
     {
     }
     bool RunUntil(const std::function<bool()>& done, int most = kDayFrames) { return TGameRig::RunUntil(done, most); }
-    TLevelSession* Day() const { return Engine->LevelScreen()->Session(); }
+    TLevelSession* Day() const { return Engine->Engines().Screens->Level.Session(); }
 };
 
 // The first day teaches with its story instead (the dialog screen's tests); the second
@@ -89,15 +89,15 @@ TEST(LevelScreen, TheGreedyBotWinsTheDayAndTheInvoiceCountsItsTakings)
     EXPECT_EQ(rig.Value("WLevelComplete_LExpert", "Visible"), day.Score >= day.ExGoal ? "True" : "False");
     EXPECT_EQ(rig.Mode(), TScreenMode::smLevelComplete);
     // The shopkeeper beams beside the invoice laid over the day.
-    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "Dore-invoiceglad.xml");
+    EXPECT_EQ(rig.Engine->Engines().Screens->Level.ResultReaction(), "Dore-invoiceglad.xml");
     for (const char* picture : {"Invoice.png", "Dore_Glad1.png", "Women2_1.png"})
-        EXPECT_NE(rig.Engine->SurfEngine().FindSurface(picture), nullptr) << picture;
+        EXPECT_NE(rig.Engine->Engines().Surfaces->FindSurface(picture), nullptr) << picture;
 
     // OK goes on through the catalogue to the next day of the shop.
     rig.Click("WLevelComplete_BOk");
     rig.Frames(2);
-    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "");
-    EXPECT_EQ(rig.Engine->SurfEngine().FindSurface("Dore_Glad1.png"), nullptr);
+    EXPECT_EQ(rig.Engine->Engines().Screens->Level.ResultReaction(), "");
+    EXPECT_EQ(rig.Engine->Engines().Surfaces->FindSurface("Dore_Glad1.png"), nullptr);
     EXPECT_EQ(rig.Mode(), TScreenMode::smShop);
     EXPECT_EQ(rig.TopWindow(), "WShop");
     EXPECT_EQ(rig.Engine->Shared().Player.CurrentLevel, 1);
@@ -114,7 +114,7 @@ TEST(LevelScreen, ACustomDayWonGoesBackToTheTitleAndKeepsThePlayersDay)
     TJourneyReport chosen{TJourneyEvent::CustomDayChosen};
     chosen.Episod = 0;
     chosen.Level = 0;
-    rig.Engine->AllScreens()->Journey.Report(chosen);
+    rig.Engine->Engines().Screens->Journey.Report(chosen);
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WLevelComplete"; }));
     rig.Frames(8000 / kRigStep);
     rig.Trace.Lines.clear();
@@ -136,8 +136,8 @@ TEST(LevelScreen, AnIdleDayFailsAndTheWindowShowsItsTakingsAgainstTheGoal)
     EXPECT_EQ(rig.Value("WGameOver_LScoreCount"), "$0");
     EXPECT_EQ(rig.Value("WGameOver_LGoalCount"), "$" + goal);
     EXPECT_EQ(rig.Value("WGameOver_LDayOfWeak"), rig.Value("WResource_LDay1"));
-    EXPECT_EQ(rig.Engine->LevelScreen()->ResultReaction(), "Dore-invoicesad.xml");
-    EXPECT_NE(rig.Engine->SurfEngine().FindSurface("Dore_Sad1.png"), nullptr);
+    EXPECT_EQ(rig.Engine->Engines().Screens->Level.ResultReaction(), "Dore-invoicesad.xml");
+    EXPECT_NE(rig.Engine->Engines().Surfaces->FindSurface("Dore_Sad1.png"), nullptr);
 
     // OK opens the catalogue before the same day is tried again.
     rig.Click("WGameOver_BOk");
@@ -373,7 +373,7 @@ TEST(LevelScreen, LeavingAReplayedShopsDayReloadsThePlayer)
         rig.Click("WGame_BMenu");
         rig.Frames(2);
         EXPECT_EQ(rig.Value("WGameMenu_TFReplay", "Visible"), replay ? "True" : "False");
-        rig.Engine->AllScreens()->Level.WAbortLevel_BOk_MouseUp();
+        rig.Engine->Engines().Screens->Level.WAbortLevel_BOk_MouseUp();
         rig.Frames(2);
         EXPECT_EQ(rig.Mode(), TScreenMode::smTitle);
         EXPECT_EQ(player.CurrentScore, replay ? saved : saved + 500);
@@ -408,7 +408,7 @@ TEST(LevelScreen, TheLoadingWindowSaysWhatLoadsAndWhere)
         TDayRig rig({}, 1, 1);
         rig.Frame();
         rig.Trace.Lines.clear();
-        c.Open(*rig.Engine->AllScreens());
+        c.Open(*rig.Engine->Engines().Screens);
         rig.Frames(2);
         EXPECT_TRUE(rig.Trace.Has("show WLoadLevel"));
         for (const char* panel : {"WLoadLevel_TFLoadingLevel", "WLoadLevel_TFLoadingMap", "WLoadLevel_TFLoadingCatalog"})

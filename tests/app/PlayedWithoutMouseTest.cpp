@@ -87,7 +87,7 @@ TPoint Steer(TPoint from, TPoint to)
 // The centre of a widget of a shown window.
 TPoint Centre(TGameRig& rig, const std::string& name)
 {
-    const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Interface()->GetObjectByName(name));
+    const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Engines().Interface->GetObjectByName(name));
     EXPECT_NE(o, nullptr) << name;
     return o ? TPoint{o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2} : TPoint{};
 }
@@ -171,7 +171,7 @@ public:
                 return true;
         return false;
     }
-    TLevelSession* Day() { return Engine->LevelScreen() ? Engine->LevelScreen()->Session() : nullptr; }
+    TLevelSession* Day() { return Engine->Engines().Screens ? Engine->Engines().Screens->Level.Session() : nullptr; }
 
 private:
     TPoint held_{0, 0};
@@ -263,7 +263,7 @@ protected:
     // action); empty when there is none.
     static std::string KeyFor(TGameRig& rig, char16_t letter, TKeyCapAction action = TKeyCapAction::kaType)
     {
-        const TQelForm* top = rig.Engine->Interface()->TopModal();
+        const TQelForm* top = rig.Engine->Engines().Interface->TopModal();
         if (!top)
             return {};
         for (const TQelInterfaceObject* o : KeyTargets(*top))
@@ -366,15 +366,15 @@ public:
             rig.Engine->HandleInput(e);
         }
         EXPECT_TRUE(KeyFor(rig, u'k').empty()) << "a player with keys types on them";
-        const TQelForm* top = rig.Engine->Interface()->TopModal();
+        const TQelForm* top = rig.Engine->Engines().Interface->TopModal();
         EXPECT_TRUE(top && Press(rig, top->Name() + "_BOk"));
     }
     // Tab until the mark is on the button (the shop's catalogue has many), then Enter.
     bool Press(TGameRig& rig, const std::string& widget) override
     {
         for (int i = 0; i < 120; ++i) {
-            const TQelForm* top = rig.Engine->Interface()->TopModal();
-            const TQelInterfaceObject* marked = top ? rig.Engine->Interface()->KeyFocus.Current(*top) : nullptr;
+            const TQelForm* top = rig.Engine->Engines().Interface->TopModal();
+            const TQelInterfaceObject* marked = top ? rig.Engine->Engines().Interface->KeyFocus.Current(*top) : nullptr;
             if (marked && marked->Name() == widget) {
                 rig.Key(KeyCode::Enter);
                 rig.Frames(2);
@@ -494,10 +494,10 @@ TEST_P(FirstJourneyTest, FromTheNameThroughTheFirstDayBackToTheTitle)
 
     // A visible button of the window on top (a story's buttons are named after its screen).
     auto onTop = [&](const std::string& widget) {
-        const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Interface()->GetObjectByName(widget));
+        const auto* o = dynamic_cast<const TQelInterfaceObject*>(rig.Engine->Engines().Interface->GetObjectByName(widget));
         while (o && o->ParentInterfaceObject())
             o = o->ParentInterfaceObject();
-        return o && o == rig.Engine->Interface()->TopModal() && rig.Visible(widget);
+        return o && o == rig.Engine->Engines().Interface->TopModal() && rig.Visible(widget);
     };
 
     // The day, to its result: the greedy bot says what to press, the hand presses it. The
@@ -505,7 +505,7 @@ TEST_P(FirstJourneyTest, FromTheNameThroughTheFirstDayBackToTheTitle)
     auto ended = [&] { return rig.TopWindow() == "WLevelComplete" || rig.TopWindow() == "WGameOver"; };
     int presses = 0;
     for (int frame = 0; frame < 12000 && !ended(); ++frame) {
-        TStandardLevelScreen* level = rig.Engine->LevelScreen();
+        TStandardLevelScreen* level = &rig.Engine->Engines().Screens->Level;
         TLevelSession* day = level ? level->Session() : nullptr;
         ASSERT_NE(day, nullptr);
         TWantedClick wanted;
@@ -528,7 +528,7 @@ TEST_P(FirstJourneyTest, FromTheNameThroughTheFirstDayBackToTheTitle)
                               wanted.Button == TLevelMouseButton::Right ? TMouseButton::Right : TMouseButton::Left);
     }
     ASSERT_TRUE(ended()) << rig.TopWindow() << " after " << presses << " presses";
-    EXPECT_GE(rig.Engine->LevelScreen()->Session()->Level().Play.Score.OutfitsServed, 1) << presses << " presses";
+    EXPECT_GE(rig.Engine->Engines().Screens->Level.Session()->Level().Play.Score.OutfitsServed, 1) << presses << " presses";
     const std::string result = rig.TopWindow();
     ASSERT_TRUE(pressWhenShown(result + "_BOk"));
 
@@ -573,7 +573,7 @@ TEST(WithoutMouse, AFingerDraggedAcrossTheBonusBoxSwapsTwoCells)
     // The box settles (its pieces fall in) before a swap is taken.
     ASSERT_TRUE(rig.RunUntil(
         [&] {
-            TStandardLevelScreen* level = rig.Engine->LevelScreen();
+            TStandardLevelScreen* level = &rig.Engine->Engines().Screens->Level;
             day = level ? level->Session() : nullptr;
             if (!day || rig.TopWindow() != "WGame" || !LevelAcceptsInput(day->Level()))
                 return false;

@@ -490,15 +490,15 @@ TEST(ProfileStartUp, AProfileFileThatCannotBeWrittenIsToldNotHidden)
             engine->AppIdle();
         }
     };
-    const auto* form = dynamic_cast<const TQelForm*>(engine->Interface()->GetObjectByName("WYourName"));
+    const auto* form = dynamic_cast<const TQelForm*>(engine->Engines().Interface->GetObjectByName("WYourName"));
     ASSERT_NE(form, nullptr);
-    for (int i = 0; i < 600 && !engine->Interface()->IsShown(form); ++i)
+    for (int i = 0; i < 600 && !engine->Engines().Interface->IsShown(form); ++i)
         frames(1);
-    ASSERT_TRUE(engine->Interface()->IsShown(form)) << rig.UserFile("Glimmora.log");
-    engine->Interface()->SetObjectProperty("WYourName_EYourName", "Caption", "Ann");
+    ASSERT_TRUE(engine->Engines().Interface->IsShown(form)) << rig.UserFile("Glimmora.log");
+    engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Caption", "Ann");
     // The OK button's script, as a click on it runs it.
-    engine->Interface()->AddScript("WYourName_BOk", "ExecMethod Method=\"WYourName_BOk_MouseUp\";");
-    engine->Interface()->RunScripts();
+    engine->Engines().Interface->AddScript("WYourName_BOk", "ExecMethod Method=\"WYourName_BOk_MouseUp\";");
+    engine->Engines().Interface->RunScripts();
     frames(2);
     EXPECT_EQ(engine->Shared().Player.Name, "Ann");
     ASSERT_EQ(rig.Boxes.Boxes.size(), 1u) << rig.UserFile("Glimmora.log");
@@ -532,7 +532,7 @@ protected:
     }
     const TQelInterfaceObject* Visible(const std::string& name) const
     {
-        const auto* widget = dynamic_cast<const TQelInterfaceObject*>(engine->Interface()->GetObjectByName(name));
+        const auto* widget = dynamic_cast<const TQelInterfaceObject*>(engine->Engines().Interface->GetObjectByName(name));
         const TQelInterfaceObject* outer = widget;
         for (const TQelInterfaceObject* o = widget; o; o = o->ParentInterfaceObject()) {
             if (!o->Visible())
@@ -540,7 +540,7 @@ protected:
             outer = o;
         }
         const auto* window = dynamic_cast<const TQelForm*>(outer);
-        return window && engine->Interface()->IsShown(window) ? widget : nullptr;
+        return window && engine->Engines().Interface->IsShown(window) ? widget : nullptr;
     }
     bool WaitFor(const std::string& name)
     {
@@ -579,7 +579,7 @@ protected:
     }
     std::string Caption(const std::string& name) const
     {
-        return VariantToString(engine->Interface()->GetObjectValue(name, "Caption"));
+        return VariantToString(engine->Engines().Interface->GetObjectValue(name, "Caption"));
     }
 
     TShellRig rig;
@@ -606,7 +606,7 @@ TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
 
     engine->Shared().Player.TotalScore = 4321;
     engine->Shared().Player.CurrentEpisod = 2;
-    engine->Interface()->ShowModal("WGameComplete");
+    engine->Engines().Interface->ShowModal("WGameComplete");
     ASSERT_TRUE(WaitFor("WGameComplete_EName"));
     // An empty name does nothing.
     Click("WGameComplete_BOk");
@@ -616,7 +616,7 @@ TEST_F(ProfileWindowsInProcess, TheGameCompleteNameEntersTheTableAndShowsIt)
     Type(" Winner\t");
     Click("WGameComplete_BOk");
     ASSERT_TRUE(WaitFor("WHighScores_GHighScores"));
-    EXPECT_EQ(engine->Interface()->TopModal()->Name(), "WHighScores");
+    EXPECT_EQ(engine->Engines().Interface->TopModal()->Name(), "WHighScores");
     EXPECT_EQ(Visible("WGameComplete_EName"), nullptr);
     Frames(2);
     EXPECT_EQ(engine->Shared().Shell.ScreenMode, TScreenMode::smTitle);

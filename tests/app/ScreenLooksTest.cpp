@@ -52,7 +52,7 @@ public:
     using TGameRig::TGameRig;
     const TSurface& Surface(const std::string& name) const
     {
-        const TSurface* surface = Engine->SurfEngine().FindSurface(name);
+        const TSurface* surface = Engine->Engines().Surfaces->FindSurface(name);
         EXPECT_NE(surface, nullptr) << name;
         EXPECT_TRUE(surface && surface->HasPixels() && surface->Pitch >= surface->Width * 4) << name;
         return *surface;
@@ -60,7 +60,7 @@ public:
     const TSurface& Frame() const { return Surface("MemorySurface"); }
     TRect Rect(const std::string& widget) const
     {
-        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Interface()->GetObjectByName(widget));
+        const auto* object = dynamic_cast<const TQelInterfaceObject*>(Engine->Engines().Interface->GetObjectByName(widget));
         EXPECT_NE(object, nullptr) << widget;
         return object ? object->ScreenRect() : TRect{};
     }
@@ -139,7 +139,7 @@ TEST_P(BeltTrack, IsDrawnAlongItsRoute)
 {
     const int32_t shop = GetParam();
     TLookRig rig(std::pair{shop, 1});
-    TStandardLevelScreen& screen = *rig.Engine->LevelScreen();
+    TStandardLevelScreen& screen = rig.Engine->Engines().Screens->Level;
     ASSERT_TRUE(rig.RunUntil([&] { return screen.Session() != nullptr; }, kLoadFrames));
     rig.Frames(2);
     const tLevel& level = screen.Session()->Level();
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(EveryShop, BeltTrack, ::testing::Range(0, 8));
 TEST(ScreenLooks, SymbolsSwitchedOnDuringADayMarkItsPiecesAndOrders)
 {
     TLookRig rig(std::pair{0, 1});
-    TStandardLevelScreen& screen = *rig.Engine->LevelScreen();
+    TStandardLevelScreen& screen = rig.Engine->Engines().Screens->Level;
     ASSERT_TRUE(rig.RunUntil([&] { return screen.Session() != nullptr; }, kLoadFrames));
     rig.Frames(2);
     const std::vector<int32_t> types = screen.Session()->Level().LevelFishes;
@@ -210,10 +210,10 @@ TEST(ScreenLooks, AWindowOverTheMapStaysTheSameWhileTheTownMoves)
 {
     TLookRig rig;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
-    rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+    rig.Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
     rig.Click("WYourName_BOk");
     rig.Frames(2);
-    TScreenSet& screens = *rig.Engine->AllScreens();
+    TScreenSet& screens = *rig.Engine->Engines().Screens;
     screens.Map.OpenMap(true, false);
     if (TEpisod* episod = screens.Context.Tables.Episods.Episod(0))
         episod->DialogCounter = static_cast<int32_t>(episod->DialogList.size());
@@ -255,10 +255,10 @@ TEST(ScreenLooks, FinishedShopsWearARosetteOnTheMap)
     auto cornersOfShops = [](int32_t finished) {
         TLookRig rig;
         EXPECT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
-        rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+        rig.Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
         rig.Click("WYourName_BOk");
         rig.Frames(2);
-        TScreenSet& screens = *rig.Engine->AllScreens();
+        TScreenSet& screens = *rig.Engine->Engines().Screens;
         screens.Context.Player.CurrentEpisod = finished;
         screens.Context.Player.MaxEpisod = finished;
         screens.Map.OpenMap(true, false);
@@ -301,7 +301,7 @@ TEST(ScreenLooks, AnEmptyScoreTableSaysItIsEmpty)
 {
     TLookRig rig;
     ASSERT_TRUE(rig.RunUntil([&] { return rig.TopWindow() == "WYourName"; }, kLoadFrames));
-    rig.Engine->Interface()->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
+    rig.Engine->Engines().Interface->SetObjectProperty("WYourName_EYourName", "Text", "Ann");
     rig.Click("WYourName_BOk");
     rig.Frames(2);
     rig.Click("WTitle_BHighScores");
@@ -311,9 +311,9 @@ TEST(ScreenLooks, AnEmptyScoreTableSaysItIsEmpty)
     rig.Click("WHighScores_BOk");
     rig.Frames(2);
     // A profile with money of its own is a running row of the table.
-    rig.Engine->AllScreens()->Context.Player.CurrentScore = 120;
-    rig.Engine->AllScreens()->Context.Player.CurrentLevel = 2;
-    ASSERT_EQ(rig.Engine->Players()->SavePlayerState(rig.Engine->AllScreens()->Context.Player, TSaveMode::Full),
+    rig.Engine->Engines().Screens->Context.Player.CurrentScore = 120;
+    rig.Engine->Engines().Screens->Context.Player.CurrentLevel = 2;
+    ASSERT_EQ(rig.Engine->Engines().Players->SavePlayerState(rig.Engine->Engines().Screens->Context.Player, TSaveMode::Full),
               TProfileResult::Done);
     rig.Click("WTitle_BHighScores");
     rig.Frames(2);

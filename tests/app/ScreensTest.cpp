@@ -66,7 +66,7 @@ TEST(Loading, FortyPicturesReportProgressEveryTwoAndReachHalfBeforeTheFontPictur
     EXPECT_EQ(progress.back(), 100);
 
     // The pictures load in the list's order, the list before what the fonts need.
-    const TSurfEngine& surfaces = engine->SurfEngine();
+    const TSurfEngine& surfaces = *engine->Engines().Surfaces;
     int previous = -1;
     for (int i = 0; i < 40; ++i) {
         const int at = surfaces.IndexOfSurface("P" + std::to_string(i) + ".png");

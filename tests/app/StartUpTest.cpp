@@ -134,15 +134,15 @@ TEST(StartUp, AMissingArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
     auto engine = rig.Start(/*useArchive=*/true);
     ASSERT_EQ(rig.Boxes.Boxes.size(), 1u);
     EXPECT_NE(rig.Boxes.Boxes[0].Text.find("game.zxc"), std::string::npos) << rig.Boxes.Boxes[0].Text;
-    EXPECT_EQ(engine->Data(), nullptr);
+    EXPECT_EQ(engine->Engines().Data.get(), nullptr);
     const std::string log = rig.UserFile("Glimmora.log");
     EXPECT_NE(log.find("Bass init Ok..."), std::string::npos);
     EXPECT_EQ(log.find("Sounds Loaded Start..."), std::string::npos);
     EXPECT_NE(log.find("} Error StartUp: The game data "), std::string::npos) << log;
     EXPECT_EQ(rig.Window.Placed, 0) << "the window style step is skipped too";
     // A game without its data must not look like one that ran.
-    EXPECT_TRUE(engine->Terminated());
-    EXPECT_EQ(engine->ExitCode(), 1);
+    EXPECT_TRUE(engine->State().Terminated);
+    EXPECT_EQ(engine->State().ExitCode, 1);
 }
 
 // A developer's data folder without the game's data, named in the player's own options:
@@ -158,8 +158,8 @@ TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
     const std::string& shown = rig.Boxes.Boxes.back().Text;
     EXPECT_NE(shown.find("nowhere"), std::string::npos) << shown;
     EXPECT_NE(shown.find("GameFolderDir"), std::string::npos) << shown;
-    EXPECT_TRUE(engine->Terminated());
-    EXPECT_EQ(engine->ExitCode(), 1);
+    EXPECT_TRUE(engine->State().Terminated);
+    EXPECT_EQ(engine->State().ExitCode, 1);
 }
 
 // Not only a missing archive: one that is empty, cut short, damaged (in its header or
@@ -203,8 +203,8 @@ TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
         EXPECT_NE(log.find("} Error StartUp: The game data "), std::string::npos) << c.What;
         EXPECT_NE(log.find(c.Cause), std::string::npos) << c.What << ": " << log;
         EXPECT_EQ(log.find("Sounds Loaded Start..."), std::string::npos) << c.What;
-        EXPECT_TRUE(engine->Terminated()) << c.What;
-        EXPECT_EQ(engine->ExitCode(), 1) << c.What;
+        EXPECT_TRUE(engine->State().Terminated) << c.What;
+        EXPECT_EQ(engine->State().ExitCode, 1) << c.What;
     }
 }
 
@@ -229,8 +229,8 @@ TEST(StartUp, AUserFolderThatCannotBeUsedEndsTheProgramAndWritesNothing)
             const std::string said = "The user folder \"" + rig.UserFolder().string() + "\" cannot be used: ";
             EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with(said)) << rig.Boxes.Boxes[0].Text;
             EXPECT_GT(rig.Boxes.Boxes[0].Text.size(), said.size()) << "the reason follows";
-            EXPECT_TRUE(engine->Terminated());
-            EXPECT_EQ(engine->ExitCode(), 1);
+            EXPECT_TRUE(engine->State().Terminated);
+            EXPECT_EQ(engine->State().ExitCode, 1);
             // The program entry still activates the window once before it leaves.
             engine->FormActivate();
         }
@@ -255,7 +255,7 @@ TEST(StartUp, AReadOnlyUserFolderSaysSoWhenASaveFails)
             GTEST_SKIP() << "this system writes into a read-only folder";
         {
             auto engine = rig.Start();
-            EXPECT_FALSE(engine->Terminated());
+            EXPECT_FALSE(engine->State().Terminated);
             engine->FormClose();
         }
         const std::string log = rig.UserFile("Glimmora.log");
@@ -295,7 +295,7 @@ TEST(StartUp, PipesInPlaceOfTheOptionsOrTheLogDoNotHoldTheStartUp)
             ASSERT_EQ(::mkfifo((rig.UserFolder() / "Glimmora.log").c_str(), 0644), 0);
         }
         auto engine = rig.Start();
-        EXPECT_FALSE(engine->Terminated());
+        EXPECT_FALSE(engine->State().Terminated);
         EXPECT_EQ(engine->Shared().Options.SoundVolume, 40);
         EXPECT_EQ(rig.Boxes.Boxes.size(), c.Boxes) << c.OptionsPipe << c.LogPipe;
         // The options are saved over the pipe as a file of their own.
@@ -352,15 +352,15 @@ TEST(StartUp, SoundTakesTheOptionsVolumesAndTheDataTables)
     rig.Program.Write("data/Sounds.xml", "<Sounds><Click Volume=\"80\">click.ogg</Click></Sounds>");
     rig.Program.Write("data/MusicPattern.xml", "<MusicPattern><M ID=\"Title\" Name=\"title.xm\"/></MusicPattern>");
     auto engine = rig.Start();
-    ASSERT_NE(engine->Sounds(), nullptr);
-    EXPECT_EQ(engine->Sounds()->MusicVolume(), engine->Shared().Options.MusicVolume);
-    EXPECT_EQ(engine->Sounds()->SoundVolume(), engine->Shared().Options.SoundVolume);
+    ASSERT_NE(engine->Engines().Sounds.get(), nullptr);
+    EXPECT_EQ(engine->Engines().Sounds->MusicVolume(), engine->Shared().Options.MusicVolume);
+    EXPECT_EQ(engine->Engines().Sounds->SoundVolume(), engine->Shared().Options.SoundVolume);
     EXPECT_NE(std::find(rig.Audio.Calls.begin(), rig.Audio.Calls.end(), "SetGlobalVolumes"), rig.Audio.Calls.end());
     // The tables come with the game data, once the window is first shown.
-    EXPECT_FALSE(engine->Sounds()->Events().Loaded());
+    EXPECT_FALSE(engine->Engines().Sounds->Events().Loaded());
     engine->FormActivate();
-    EXPECT_EQ(engine->Sounds()->Events().GetEventSoundVolume("Click"), 80);
-    EXPECT_EQ(engine->Sounds()->Music().GetMusicNameByID("Title"), "title.xm");
+    EXPECT_EQ(engine->Engines().Sounds->Events().GetEventSoundVolume("Click"), 80);
+    EXPECT_EQ(engine->Engines().Sounds->Music().GetMusicNameByID("Title"), "title.xm");
     const std::string log = rig.UserFile("Glimmora.log");
     for (const char* table : {"Sounds", "MusicPattern"})
         EXPECT_EQ(log.find(std::string("Error Load") + table), std::string::npos) << log;
@@ -373,8 +373,8 @@ TEST(Shutdown, SavesTheOptionsAndFreesTheAudioLibrary)
     engine->FormActivate();
     engine->Shared().Options.SoundVolume = 35;
     engine->FormClose();
-    EXPECT_TRUE(engine->Terminated());
-    EXPECT_EQ(engine->ExitCode(), 0);
+    EXPECT_TRUE(engine->State().Terminated);
+    EXPECT_EQ(engine->State().ExitCode, 0);
     EXPECT_NE(rig.UserFile("options.cfg").find("SoundVolume=35\r\n"), std::string::npos);
     // The close wrote the options; the release writes them no second time.
     const std::string closed = rig.UserFile("options.cfg");
