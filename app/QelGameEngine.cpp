@@ -314,9 +314,19 @@ void TQelGameEngine::LoadFontsAndInterface()
     LogAndCarryOn(e_->Log.get(), std::string("Error LoadInterface ") + kInterfaceFile, [&] {
         e_->Interface->LoadFromSource(*e_->Data, kInterfaceFile);
         e_->Interface->UpdateScreenSize();
+        HideDesktopChoices();
         WriteLog(e_->Interface->GetInfo());
         WriteLog("Qel Interface Loaded Ok...");
     });
+}
+
+void TQelGameEngine::HideDesktopChoices()
+{
+    if (window_->OffersDesktopChoices())
+        return;
+    for (const char* name : {"WTitle_BQuit", "WOptions_CBFullScreen", "WOptions_CB32bitColor"})
+        if (e_->Interface->GetObjectByName(name))
+            e_->Interface->SetObjectProperty(name, "Visible", "False");
 }
 
 void TQelGameEngine::CreateEffects()

@@ -220,6 +220,7 @@ private:
     void OpenGameData();
     void LoadSoundLists();
     void LoadFontsAndInterface();
+    void HideDesktopChoices();
     void CreateEffects();
     void CreateScreens();
     void ApplyWindowStyle();
