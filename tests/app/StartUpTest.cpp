@@ -413,12 +413,12 @@ TEST(StartUp, AWindowWithoutDesktopChoicesLeavesOutQuitWindowModeAndDepth)
 {
     const char* li = R"(<QelInterface Version="1.0">
 <o c="TQelForm"><p n="Name">WTitle</p><p n="ParentName">none</p></o>
-<o c="TQelLabel"><p n="Name">WTitle_BQuit</p><p n="ParentName">WTitle</p></o>
-<o c="TQelLabel"><p n="Name">WTitle_BPlay</p><p n="ParentName">WTitle</p></o>
+<o c="TQelLabel"><p n="Name">WTitle_BQuit</p><p n="ParentName">WTitle</p><p n="Visible">True</p></o>
+<o c="TQelLabel"><p n="Name">WTitle_BPlay</p><p n="ParentName">WTitle</p><p n="Visible">True</p></o>
 <o c="TQelForm"><p n="Name">WOptions</p><p n="ParentName">none</p></o>
-<o c="TQelCheckBox"><p n="Name">WOptions_CBFullScreen</p><p n="ParentName">WOptions</p></o>
-<o c="TQelCheckBox"><p n="Name">WOptions_CB32bitColor</p><p n="ParentName">WOptions</p></o>
-<o c="TQelCheckBox"><p n="Name">WOptions_CBHintsOff</p><p n="ParentName">WOptions</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CBFullScreen</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CB32bitColor</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CBHintsOff</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
 </QelInterface>)";
     const struct {
         const char* Widget;
