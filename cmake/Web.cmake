@@ -26,6 +26,8 @@ target_link_options(glimmora PRIVATE
   -sINITIAL_MEMORY=128MB
   -sALLOW_MEMORY_GROWTH=1
   -sFORCE_FILESYSTEM=1
+  # Debian's emcc hands the HTML minifier its options wrongly; the page is small anyway.
+  -sMINIFY_HTML=0
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${_glim_web_js_funcs}
   -lidbfs.js
   # The browser test looks into the page's file system.

@@ -6,7 +6,8 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 set(GLIM_WEB ON CACHE BOOL "Build the game's page for the browser" FORCE)
 # try_compile projects read this file again and need the prefixes too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES GLIM_WEB_PREFIXES)
-list(APPEND CMAKE_FIND_ROOT_PATH ${GLIM_WEB_PREFIXES})
+# Ahead of the sysroot, whose SDL2 package is emscripten's port (fetched from the internet).
+list(PREPEND CMAKE_FIND_ROOT_PATH ${GLIM_WEB_PREFIXES})
 
 # Static libraries bring what they depend on only through the private part of their
 # pkg-config files (vorbisfile needs vorbis and ogg).
