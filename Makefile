@@ -5,12 +5,14 @@ BUILD        ?= build
 ASAN_BUILD   ?= build-asan
 FUZZ_BUILD   ?= build-fuzz
 BENCH_BUILD  ?= build-bench
+WEB_BUILD    ?= build-web
+WEB_PORT     ?= 8036
 FUZZ_SECONDS ?= 60
 WERROR       ?= OFF
 JOBS         ?= $(shell nproc)
 GENERATOR    := $(if $(shell command -v ninja),-G Ninja,)
 
-.PHONY: all setup build test play test-asan fuzz bench install package clean
+.PHONY: all setup build test play test-asan fuzz bench install package clean web web-serve web-test
 
 all: build
 
@@ -58,5 +60,27 @@ install: build
 package: build
 	cd $(BUILD) && cpack -G DEB
 
+# The game's page in $(WEB_BUILD)/ (glimmora.html, .js, .wasm, .data), built by Debian's
+# emscripten with libraries built from Debian's sources (cached, see scripts/web-libraries).
+# Its data is the native build's: the archive and the files beside the program.
+web:
+	@mkdir -p $(WEB_BUILD)
+	@./scripts/bootstrap --web $(WEB_BUILD)/web-libraries.cmake
+	@[ -f $(BUILD)/bin/game.zxc ] || $(MAKE) build
+	cmake -S . -B $(WEB_BUILD) $(GENERATOR) -C $(WEB_BUILD)/web-libraries.cmake \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/WebToolchain.cmake -DCMAKE_BUILD_TYPE=Release \
+	    -DGLIM_WEB_DATA=$(abspath $(BUILD))/bin -DGLIM_WERROR=$(WERROR)
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target glimmora
+
+# Plays the page at http://127.0.0.1:$(WEB_PORT)/glimmora.html until Ctrl+C.
+web-serve: web
+	./scripts/web-serve $(WEB_BUILD) $(WEB_PORT)
+
+# The page in headless Chromium: loading, title, a new player kept over a reload, a day
+# played, no console error; prints the time to the title and a busy day's frame rate.
+web-test: web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/test/page-test.mjs $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(WEB_BUILD)

@@ -309,9 +309,21 @@ void TStartUp::LoadFontsAndInterface()
     LogAndCarryOn(e_->Log.get(), std::string("Error LoadInterface ") + kInterfaceFile, [&] {
         e_->Interface->LoadFromSource(*e_->Data, kInterfaceFile);
         e_->Interface->UpdateScreenSize();
+        HideDesktopChoices();
         WriteLog(e_->Interface->GetInfo());
         WriteLog("Qel Interface Loaded Ok...");
     });
+}
+
+void TStartUp::HideDesktopChoices()
+{
+    // A window that has no desktop around it (the browser's page) has nothing to quit to,
+    // no window mode and no colour depth to choose.
+    if (window_->OffersDesktopChoices())
+        return;
+    for (const char* name : {"WTitle_BQuit", "WOptions_CBFullScreen", "WOptions_CB32bitColor"})
+        if (e_->Interface->GetObjectByName(name))
+            e_->Interface->SetObjectProperty(name, "Visible", "False");
 }
 
 void TStartUp::CreateEffects()

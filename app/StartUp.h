@@ -47,6 +47,7 @@ public:
     void LoadGame();
 
 private:
+    void HideDesktopChoices();
     void CreateEngineLog();
     void FindUserFolder();
     void ReadStartOptions();

@@ -1,6 +1,7 @@
 // Vectors as text, number reading and the base of every effect object.
 #include "effects/QelFXObjects.h"
 
+#include "foundation/FloatChars.h"
 #include "foundation/QelParser.h"
 
 #include <charconv>
@@ -14,7 +15,7 @@ double FXStrToFloat(std::string_view text)
     if (!digits.empty() && digits[0] == '+')
         digits.remove_prefix(1);
     double probe = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), probe);
+    auto [end, ec] = FromCharsGeneral(digits.data(), digits.data() + digits.size(), probe);
     if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() || !std::isfinite(probe))
         throw EQelFXError("'" + std::string(text) + "' is not a valid floating point value");
     // The one reader of numbers in data files, so effects read exactly what the rest of

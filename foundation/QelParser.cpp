@@ -2,6 +2,7 @@
 #include "foundation/QelParser.h"
 
 #include "foundation/Files.h"
+#include "foundation/FloatChars.h"
 #include "foundation/QelLog.h"
 #include "foundation/Text.h"
 
@@ -168,7 +169,7 @@ double XMLStrToFloat(std::string_view s)
     if (!s.empty() && s[0] == '+')
         s.remove_prefix(1);
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto [end, ec] = FromCharsGeneral(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return 0;
     return v;

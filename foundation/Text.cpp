@@ -1,6 +1,8 @@
 // Byte-string and number helpers.
 #include "foundation/Text.h"
 
+#include "foundation/FloatChars.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -145,7 +147,7 @@ std::optional<double> StrictReal(std::string_view s)
     if (!s.empty() && s[0] == '+')
         s.remove_prefix(1);
     double v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::fixed);
+    auto [end, ec] = FromCharsFixed(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
         return std::nullopt;
     return v;
@@ -187,7 +189,7 @@ int32_t TruncSafe(double v)
 std::string FormatFixed(double v, int decimals)
 {
     char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+    auto [end, ec] = ToCharsFixed(buf, buf + sizeof buf, v, decimals);
     if (ec != std::errc())
         return "0";
     return std::string(buf, end);

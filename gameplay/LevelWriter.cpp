@@ -1,6 +1,7 @@
 // Writing a level into the document of its file, and comparing two levels as read.
 #include "gameplay/LevelWriter.h"
 
+#include "foundation/FloatChars.h"
 #include "foundation/QelParser.h"
 #include "foundation/Text.h"
 #include "foundation/XmlTextEdit.h"
@@ -430,7 +431,7 @@ void SetAttributeInt(TQelXMLTag& tag, std::string_view name, int32_t value)
 std::string FormatFixed3(double value)
 {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    auto result = ToCharsFixed(buffer, buffer + sizeof buffer, value, 3);
     std::string text(buffer, result.ptr);
     return text == "-0.000" ? "0.000" : text;
 }

@@ -1,6 +1,7 @@
 // Reading and writing the values of one profile.
 #include "metagame/PlayerState.h"
 
+#include "foundation/FloatChars.h"
 #include "foundation/QelParser.h"
 #include "foundation/Text.h"
 #include "metagame/Player.h"
@@ -63,7 +64,7 @@ double LeadingReal(std::string_view text)
     const char* first = s.data();
     if (!s.empty() && s[0] == '+')
         ++first;
-    auto [end, ec] = std::from_chars(first, s.data() + s.size(), v, std::chars_format::fixed);
+    auto [end, ec] = FromCharsFixed(first, s.data() + s.size(), v);
     if (ec != std::errc() || !std::isfinite(v))
         return 0;
     return v;

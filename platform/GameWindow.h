@@ -12,6 +12,10 @@ public:
     virtual void PlaceWindow(int left, int top) = 0;
     virtual void ShowSystemCursor(bool show) = 0;
     virtual void Minimize() = 0;
+    // Whether the game's own windows offer quitting and the choice of full screen and
+    // colour depth. A page in a browser is closed with its tab and has its own
+    // full-screen button.
+    virtual bool OffersDesktopChoices() const { return true; }
 };
 
 class TMemoryWindow final : public IGameWindow {
@@ -24,7 +28,9 @@ public:
     }
     void ShowSystemCursor(bool show) override { CursorShown = show; }
     void Minimize() override { ++Minimized; }
+    bool OffersDesktopChoices() const override { return DesktopChoices; }
 
     int Left = 0, Top = 0, Placed = 0, Minimized = 0;
     bool CursorShown = true;
+    bool DesktopChoices = true;
 };

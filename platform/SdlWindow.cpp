@@ -1,6 +1,8 @@
 // The SDL window, renderer and frame texture.
 #include "platform/SdlWindow.h"
 
+#include "platform/Host.h"
+
 #include <algorithm>
 
 #include <SDL.h>
@@ -189,3 +191,5 @@ void TSdlWindow::WindowSize(int* width, int* height) const
 {
     SDL_GetWindowSize(window_, width, height);
 }
+
+bool TSdlWindow::OffersDesktopChoices() const { return !HostIsBrowserPage(); }

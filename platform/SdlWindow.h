@@ -34,6 +34,7 @@ public:
     void PlaceWindow(int left, int top) override;
     void ShowSystemCursor(bool show) override;
     void Minimize() override;
+    bool OffersDesktopChoices() const override;
 
     // The window's size on the desktop, in screen pixels (tests of the full-screen switch).
     void WindowSize(int* width, int* height) const;

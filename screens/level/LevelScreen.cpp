@@ -589,7 +589,7 @@ bool TStandardLevelScreen::LeadsToInstructions(const std::string& script) const
         return false;
     const tLevel& level = session_->Level();
     const auto& dialogs = level.Scene.DialogList;
-    return level.Episod == 0 && std::ranges::find(kIntroducedDays, level.LevelIndex) != kIntroducedDays.end() &&
+    return level.Episod == 0 && std::find(kIntroducedDays.begin(), kIntroducedDays.end(), level.LevelIndex) != kIntroducedDays.end() &&
            !dialogs.empty() && dialogs.front().FileName == script;
 }
 

@@ -1,11 +1,14 @@
 // The window's start-up and shutdown: the log header and the start-up lines in order, the
 // audio library's start, a missing or damaged archive, user folders that cannot be used
-// or written, pipes in place of the player's files, and what closing leaves behind.
+// or written, pipes in place of the player's files, what closing leaves behind, and the
+// desktop's choices a window without a desktop leaves out.
 #include "AppDoubles.h"
 #include "app/LogHeader.h"
 #include "audio/SoundEngine.h"
 #include "foundation/FileFolder.h"
 #include "foundation/QelLog.h"
+#include "interface/QelInterfaceEngine.h"
+#include "interface/QelInterfaceObject.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +24,14 @@ TEST(LogHeader, DateAndTimeOnATwelveHourClock)
         const char* Text;
     };
     const Row rows[] = {
-        {5, 3, 2024, 0, 7, "05:03:2024 12:07 AM"},  {5, 3, 2024, 9, 30, "05:03:2024 09:30 AM"},
-        {5, 3, 2024, 12, 0, "05:03:2024 12:00 PM"}, {31, 12, 1999, 13, 5, "31:12:1999 01:05 PM"},
-        {1, 1, 2030, 23, 59, "01:01:2030 11:59 PM"},
+        { 5, 3, 2024, 0, 7, "05:03:2024 12:07 AM" },
+        { 5, 3, 2024, 9, 30, "05:03:2024 09:30 AM" },
+        { 5, 3, 2024, 12, 0, "05:03:2024 12:00 PM" },
+        { 31, 12, 1999, 13, 5, "31:12:1999 01:05 PM" },
+        { 1, 1, 2030, 23, 59, "01:01:2030 11:59 PM" },
     };
     for (const Row& row : rows) {
-        std::tm t{};
+        std::tm t {};
         t.tm_mday = row.Day;
         t.tm_mon = row.Month - 1;
         t.tm_year = row.Year - 1900;
@@ -54,9 +59,9 @@ TEST(StartUp, WritesTheHeaderAndEachStepInOrder)
     ASSERT_EQ(steps.size(), 10u);
     EXPECT_EQ(steps[5], "QelInterfaceInfo:");
     steps.erase(steps.begin() + 5, steps.begin() + 9);
-    EXPECT_EQ(steps, (std::vector<std::string>{"Form Create Method runed.", "Bass init Ok...", "Sounds Loaded Start...",
-                                               "Sounds Loaded Ok...", "Qel Font Loaded Ok...",
-                                               "Qel Interface Loaded Ok..."}));
+    EXPECT_EQ(steps,
+        (std::vector<std::string> { "Form Create Method runed.", "Bass init Ok...", "Sounds Loaded Start...",
+            "Sounds Loaded Ok...", "Qel Font Loaded Ok...", "Qel Interface Loaded Ok..." }));
     // Every line is stamped from the start; the clock has not moved.
     EXPECT_TRUE(log.starts_with("{0:0:0} DATE/TIME: "));
     EXPECT_TRUE(rig.Boxes.Boxes.empty());
@@ -103,13 +108,13 @@ TEST(StartUp, AudioStartsOnlyWithTheVersionItKnows)
     };
     const uint32_t known = kAudioLibraryVersion;
     const Row rows[] = {
-        {known, true, true, {"GetVersion", "Init 44100", "Start", "SetGlobalVolumes"}},
+        { known, true, true, { "GetVersion", "Init 44100", "Start", "SetGlobalVolumes" } },
         // The sign of the reported number does not count.
-        {static_cast<uint32_t>(-static_cast<int32_t>(known)), true, true,
-         {"GetVersion", "Init 44100", "Start", "SetGlobalVolumes"}},
+        { static_cast<uint32_t>(-static_cast<int32_t>(known)), true, true,
+            { "GetVersion", "Init 44100", "Start", "SetGlobalVolumes" } },
         // Without sound the sound list still makes its calls; the library refuses them.
-        {1 | (7u << 16), true, false, {"GetVersion", "SetGlobalVolumes"}},
-        {known, false, false, {"GetVersion", "Init 44100", "SetGlobalVolumes"}},
+        { 1 | (7u << 16), true, false, { "GetVersion", "SetGlobalVolumes" } },
+        { known, false, false, { "GetVersion", "Init 44100", "SetGlobalVolumes" } },
     };
     for (const Row& row : rows) {
         TShellRig rig;
@@ -119,8 +124,8 @@ TEST(StartUp, AudioStartsOnlyWithTheVersionItKnows)
         EXPECT_EQ(engine->State().SoundAvailable, row.Available) << row.Version;
         EXPECT_EQ(rig.Audio.Calls, row.Calls) << row.Version;
         // Silent or not, the game runs on.
-        EXPECT_NE(rig.UserFile("Glimmora.log").find("Bass init Ok...\r\n{0:0:0} Sounds Loaded Start..."),
-                  std::string::npos);
+        EXPECT_NE(
+            rig.UserFile("Glimmora.log").find("Bass init Ok...\r\n{0:0:0} Sounds Loaded Start..."), std::string::npos);
         engine->FormActivate();
         engine->AppIdle();
         EXPECT_EQ(rig.Display.Memory.Presents, 1);
@@ -150,8 +155,8 @@ TEST(StartUp, AMissingArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
 TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
 {
     TShellRig rig;
-    rig.Program.Write("options.cfg",
-                      "[Options]\nDebugMode=863\nFromFileFolder=false\nGameFolderDir=nowhere\nVersion=1.38\n");
+    rig.Program.Write(
+        "options.cfg", "[Options]\nDebugMode=863\nFromFileFolder=false\nGameFolderDir=nowhere\nVersion=1.38\n");
     auto engine = rig.Start(/*useArchive=*/true);
     // Debug mode shows the error line in a box of its own too.
     ASSERT_FALSE(rig.Boxes.Boxes.empty());
@@ -168,11 +173,12 @@ TEST(StartUp, ADataFolderWithoutTheGameIsShownAndEndsTheProgramWithAFailure)
 TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
 {
     TTempFolder source;
-    WriteFileFolder(source / "game.zxc", {{"Glimmora.li", {'<', 'a', '/', '>'}}, {"click.ogg", {'o', 'g', 'g'}}});
+    WriteFileFolder(
+        source / "game.zxc", { { "Glimmora.li", { '<', 'a', '/', '>' } }, { "click.ogg", { 'o', 'g', 'g' } } });
     const std::string whole = source.Read("game.zxc");
     struct TCase {
         const char* What;
-        std::string Bytes;  // the archive's bytes; a folder for "a folder"
+        std::string Bytes; // the archive's bytes; a folder for "a folder"
         const char* Cause;
     };
     std::string badLabel = whole;
@@ -181,12 +187,13 @@ TEST(StartUp, ADamagedArchiveIsShownLoggedAndEndsTheProgramWithAFailure)
     std::string damagedEntry = whole;
     damagedEntry[whole.size() - 5] ^= 0x0F;
     const TCase cases[] = {
-        {"empty", "", "Cannot open FileFolder (wrong file size)"},
-        {"cut in its directory", whole.substr(0, 60), "Cannot open Dir (wrong size)"},
-        {"cut in its data", whole.substr(0, whole.size() - 2), "Cannot open FileFolder (entry \"click.ogg\" ends at byte"},
-        {"damaged label", badLabel, "Cannot open FileFolder (broked label)"},
-        {"damaged inside an entry", damagedEntry, "entry \"Glimmora.li\" is damaged"},
-        {"a folder", "", "not a regular file"},
+        { "empty", "", "Cannot open FileFolder (wrong file size)" },
+        { "cut in its directory", whole.substr(0, 60), "Cannot open Dir (wrong size)" },
+        { "cut in its data", whole.substr(0, whole.size() - 2),
+            "Cannot open FileFolder (entry \"click.ogg\" ends at byte" },
+        { "damaged label", badLabel, "Cannot open FileFolder (broked label)" },
+        { "damaged inside an entry", damagedEntry, "entry \"Glimmora.li\" is damaged" },
+        { "a folder", "", "not a regular file" },
     };
     for (const TCase& c : cases) {
         TShellRig rig;
@@ -214,9 +221,9 @@ TEST(StartUp, AUserFolderThatCannotBeUsedEndsTheProgramAndWritesNothing)
 {
     struct TCase {
         const char* What;
-        const char* FileAt;  // below the rig's user root
+        const char* FileAt; // below the rig's user root
     };
-    for (const TCase c : {TCase{"is a file", "Orvanta/Glimmora"}, {"lies below a file", "Orvanta"}}) {
+    for (const TCase c : { TCase { "is a file", "Orvanta/Glimmora" }, { "lies below a file", "Orvanta" } }) {
         TShellRig rig;
         rig.Program.Write("options.cfg", "[Options]\nVersion=1.38\n");
         std::filesystem::create_directories((rig.User / c.FileAt).parent_path());
@@ -245,7 +252,7 @@ TEST(StartUp, AUserFolderThatCannotBeUsedEndsTheProgramAndWritesNothing)
 // when the log can still take lines, else in a box.
 TEST(StartUp, AReadOnlyUserFolderSaysSoWhenASaveFails)
 {
-    for (const bool logThere : {true, false}) {
+    for (const bool logThere : { true, false }) {
         TShellRig rig;
         std::filesystem::create_directories(rig.UserFolder());
         if (logThere)
@@ -264,7 +271,8 @@ TEST(StartUp, AReadOnlyUserFolderSaysSoWhenASaveFails)
             EXPECT_TRUE(rig.Boxes.Boxes.empty());
         } else {
             ASSERT_EQ(rig.Boxes.Boxes.size(), 1u);
-            EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with("Error SaveOptions: Cannot create ")) << rig.Boxes.Boxes[0].Text;
+            EXPECT_TRUE(rig.Boxes.Boxes[0].Text.starts_with("Error SaveOptions: Cannot create "))
+                << rig.Boxes.Boxes[0].Text;
             EXPECT_NE(rig.Boxes.Boxes[0].Text.find("The game log cannot be written either"), std::string::npos);
         }
         EXPECT_FALSE(std::filesystem::exists(rig.Program / "options.cfg")) << "nothing moves to the program folder";
@@ -280,9 +288,9 @@ TEST(StartUp, PipesInPlaceOfTheOptionsOrTheLogDoNotHoldTheStartUp)
     ::alarm(60);
     struct TCase {
         bool OptionsPipe, LogPipe;
-        size_t Boxes;  // the log that cannot be written shows the options' error once
+        size_t Boxes; // the log that cannot be written shows the options' error once
     };
-    for (const TCase c : {TCase{true, false, 0}, {false, true, 0}, {true, true, 1}}) {
+    for (const TCase c : { TCase { true, false, 0 }, { false, true, 0 }, { true, true, 1 } }) {
         TShellRig rig;
         rig.Program.Write("options.cfg", "[Options]\nSoundVolume=40\nVersion=1.38\n");
         std::filesystem::create_directories(rig.UserFolder());
@@ -314,14 +322,14 @@ TEST(StartUp, LeftoverTemporariesOfKilledSavesAreRemoved)
     TShellRig rig;
     const std::string gone = std::to_string(GonePid());
     std::filesystem::create_directories(rig.UserFolder() / "Shots");
-    for (const std::string& name : {"options.cfg.tmp-" + gone + "-Ab3xZ9", "players.dat.tmp-" + gone + "-000000",
-                                    "Shots/Shot0003.jpg.tmp-" + gone + "-qqqqqq", std::string("notes.tmp"),
-                                    std::string("Shots/Shot0002.jpg")})
+    for (const std::string& name :
+        { "options.cfg.tmp-" + gone + "-Ab3xZ9", "players.dat.tmp-" + gone + "-000000",
+            "Shots/Shot0003.jpg.tmp-" + gone + "-qqqqqq", std::string("notes.tmp"), std::string("Shots/Shot0002.jpg") })
         rig.User.Write("Orvanta/Glimmora/" + name, "left");
     auto engine = rig.Start();
     EXPECT_EQ(FolderNames(rig.UserFolder()),
-              (std::vector<std::string>{"Glimmora.log", "Shots", "notes.tmp", "options.cfg"}));
-    EXPECT_EQ(FolderNames(rig.UserFolder() / "Shots"), std::vector<std::string>{"Shot0002.jpg"});
+        (std::vector<std::string> { "Glimmora.log", "Shots", "notes.tmp", "options.cfg" }));
+    EXPECT_EQ(FolderNames(rig.UserFolder() / "Shots"), std::vector<std::string> { "Shot0002.jpg" });
 }
 
 TEST(StartUp, TheWindowTakesItsPlaceFromTheOptions)
@@ -362,7 +370,7 @@ TEST(StartUp, SoundTakesTheOptionsVolumesAndTheDataTables)
     EXPECT_EQ(engine->Engines().Sounds->Events().GetEventSoundVolume("Click"), 80);
     EXPECT_EQ(engine->Engines().Sounds->Music().GetMusicNameByID("Title"), "title.xm");
     const std::string log = rig.UserFile("Glimmora.log");
-    for (const char* table : {"Sounds", "MusicPattern"})
+    for (const char* table : { "Sounds", "MusicPattern" })
         EXPECT_EQ(log.find(std::string("Error Load") + table), std::string::npos) << log;
 }
 
@@ -382,7 +390,7 @@ TEST(Shutdown, SavesTheOptionsAndFreesTheAudioLibrary)
     rig.Audio.Calls.clear();
     engine.reset();
     EXPECT_EQ(rig.UserFile("options.cfg"), closed);
-    EXPECT_EQ(rig.Audio.Calls, (std::vector<std::string>{"Stop", "Free"}));
+    EXPECT_EQ(rig.Audio.Calls, (std::vector<std::string> { "Stop", "Free" }));
 }
 
 // A window released without its close (a failed start, a test) still keeps its options.
@@ -396,4 +404,39 @@ TEST(Shutdown, AnEngineReleasedWithoutItsCloseSavesTheOptions)
     EXPECT_NE(rig.UserFile("options.cfg").find("MusicVolume=15\r\n"), std::string::npos);
 }
 
-}  // namespace
+} // namespace
+
+// A page in a browser is closed with its tab and has its own full-screen button: a window
+// that offers no desktop choices leaves the title's Quit and the options' window mode and
+// colour depth out, and only those.
+TEST(StartUp, AWindowWithoutDesktopChoicesLeavesOutQuitWindowModeAndDepth)
+{
+    const char* li = R"(<QelInterface Version="1.0">
+<o c="TQelForm"><p n="Name">WTitle</p><p n="ParentName">none</p></o>
+<o c="TQelLabel"><p n="Name">WTitle_BQuit</p><p n="ParentName">WTitle</p><p n="Visible">True</p></o>
+<o c="TQelLabel"><p n="Name">WTitle_BPlay</p><p n="ParentName">WTitle</p><p n="Visible">True</p></o>
+<o c="TQelForm"><p n="Name">WOptions</p><p n="ParentName">none</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CBFullScreen</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CB32bitColor</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
+<o c="TQelCheckBox"><p n="Name">WOptions_CBHintsOff</p><p n="ParentName">WOptions</p><p n="Visible">True</p></o>
+</QelInterface>)";
+    const struct {
+        const char* Widget;
+        bool DesktopOnly;
+    } widgets[] = { { "WTitle_BQuit", true }, { "WOptions_CBFullScreen", true }, { "WOptions_CB32bitColor", true },
+        { "WTitle_BPlay", false }, { "WOptions_CBHintsOff", false } };
+    for (bool desktop : { true, false }) {
+        TShellRig rig;
+        rig.Program.Write("data/Glimmora.li", li);
+        rig.Window.DesktopChoices = desktop;
+        auto engine = rig.Start();
+        ASSERT_NE(engine->Engines().Interface.get(), nullptr);
+        for (const auto& w : widgets) {
+            const auto* object
+                = dynamic_cast<const TQelInterfaceObject*>(engine->Engines().Interface->GetObjectByName(w.Widget));
+            ASSERT_NE(object, nullptr) << w.Widget;
+            EXPECT_EQ(object->Visible(), desktop || !w.DesktopOnly)
+                << w.Widget << (desktop ? " on a desktop" : " in a page");
+        }
+    }
+}

@@ -1,10 +1,13 @@
 // Number and text helpers that every data format leans on.
+#include "foundation/FloatChars.h"
 #include "foundation/Random.h"
 #include "foundation/Text.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -48,6 +51,48 @@ TEST(Numbers, FormattingUsesAPoint)
     EXPECT_EQ(FormatFixed(0.1, 3), "0.100");
     EXPECT_EQ(FormatFixed(-2, 1), "-2.0");
     EXPECT_EQ(IntToStr(-12), "-12");
+}
+
+// The browser build reads and writes reals through the C library; where the standard
+// library has the conversions too, both must give the same values, ends and errors.
+TEST(Numbers, TheCLibrarysFixedRealsMatchTheStandardLibrarys)
+{
+#if defined(__cpp_lib_to_chars)
+    for (const char* text : {"0", "-0", "12.5", "-3.25x", ".5", "5.", "007.010", "1e5", "+1", "-", ".", "", "abc",
+                             "inf", "-Infinity", "nan", "0.1000000000000000055511151231257827",
+                             "123456789012345678901234567890.5", "1.5,2"}) {
+        const char* last = text + std::strlen(text);
+        double standard = -7, portable = -7;
+        const auto s = std::from_chars(text, last, standard, std::chars_format::fixed);
+        const auto p = FromCharsFixedPortable(text, last, portable);
+        EXPECT_EQ(p.ec, s.ec) << text;
+        EXPECT_EQ(p.ptr - text, s.ptr - text) << text;
+        if (!std::isnan(standard))
+            EXPECT_EQ(portable, standard) << text;
+        else
+            EXPECT_TRUE(std::isnan(portable)) << text;
+    }
+    for (const char* text : {"1e5", "-2.5E-3", "7e", "7e+", "3e+2x", "1e400", ".5e1", "e5", "12"}) {
+        const char* last = text + std::strlen(text);
+        double standard = -7, portable = -7;
+        const auto s = std::from_chars(text, last, standard);
+        const auto p = FromCharsGeneralPortable(text, last, portable);
+        EXPECT_EQ(p.ec, s.ec) << text;
+        EXPECT_EQ(p.ptr - text, s.ptr - text) << text;
+        EXPECT_EQ(portable, standard) << text;
+    }
+    for (double value : {0.0, -0.0, 0.5, 1.0005, 2.675, -12.3456, 1e20, 123456.789})
+        for (int decimals : {0, 1, 3, 6}) {
+            char standard[64], portable[64];
+            const auto s = std::to_chars(standard, standard + sizeof standard, value, std::chars_format::fixed, decimals);
+            const auto p = ToCharsFixedPortable(portable, portable + sizeof portable, value, decimals);
+            EXPECT_EQ(std::string(portable, p.ptr), std::string(standard, s.ptr)) << value << " " << decimals;
+        }
+    char small[4];
+    EXPECT_EQ(ToCharsFixedPortable(small, small + sizeof small, 12345.0, 2).ec, std::errc::value_too_large);
+#else
+    GTEST_SKIP() << "this standard library has no floating-point conversions to compare with";
+#endif
 }
 
 TEST(Text, CaseAndTrimming)
