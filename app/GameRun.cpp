@@ -16,11 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-constexpr int kExitScript = 3;
-
 // Hands the platform's events to the window's handlers; an error that escapes a handler
 // is shown as the application's error and the loop goes on.
 class TEventRouter final : public IPlatformEvents {

@@ -11,6 +11,13 @@
 #include <optional>
 #include <vector>
 
+// The program's exit statuses: 0 a run that ended well, 1 a failure (the reason printed),
+// 2 a command line it could not use, 3 an input script line it could not play.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitScript = 3;
+
 class TGameRun {
 public:
     enum class TStep {

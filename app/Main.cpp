@@ -15,9 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 // While the window has no focus the loop waits for events this long at a time.
 constexpr int kInactiveWaitMs = 100;
 
