@@ -73,11 +73,11 @@ std::string NameKeyboardName(const std::string& window)
     return window + "_OnScreenKeys";
 }
 
-std::string NameKeyboardInterface(const TNameKeyboardSpec& spec)
+std::string NameKeyboardInterface(const TNameKeyboardWindow& window)
 {
-    const std::string board = NameKeyboardName(spec.Window);
+    const std::string board = NameKeyboardName(window.Window);
     std::vector<std::vector<TKey>> rows;
-    for (const std::u16string& letters : NameKeyboardRows(spec.Language)) {
+    for (const std::u16string& letters : NameKeyboardRows(window.Language)) {
         std::vector<TKey> row;
         for (char16_t c : letters)
             row.push_back({"kaType", std::u16string(1, c)});
@@ -91,12 +91,12 @@ std::string NameKeyboardInterface(const TNameKeyboardSpec& spec)
 
     std::string text = "<QelInterface><o c=\"TQelOnScreenKeyboard\">";
     Property(text, "Name", board);
-    Property(text, "ParentName", spec.Window);
+    Property(text, "ParentName", window.Window);
     Property(text, "Width", std::to_string(kBoardWidth));
     Property(text, "Height", std::to_string(kBoardHeight));
     Property(text, "HAlign", "haCenter");
     Property(text, "Top", std::to_string(kBoardTop));
-    Property(text, "Target", spec.Edit);
+    Property(text, "Target", window.Edit);
     Property(text, "Visible", "True");
     text += "</o>";
     int number = 0;
@@ -122,9 +122,9 @@ std::string NameKeyboardInterface(const TNameKeyboardSpec& spec)
             Property(text, "Layout", "tlCenter");
             Property(text, "Action", key.Action);
             Property(text, "Letter", Utf16ToUtf8(key.Letter));
-            Property(text, "Caption", ok ? spec.OkCaption : Utf16ToUtf8(key.Letter));
+            Property(text, "Caption", ok ? window.OkCaption : Utf16ToUtf8(key.Letter));
             if (ok)
-                Property(text, "OnMouseUp", spec.OkScript);
+                Property(text, "OnMouseUp", window.OkScript);
             Property(text, "SoundMouseMove", "hover.ogg");
             Property(text, "SoundMouseUp", "click.ogg");
             Property(text, "Visible", "True");

@@ -12,7 +12,7 @@
 // its own letters: German adds its umlauts and ß, Russian is Cyrillic with ё.
 std::vector<std::u16string> NameKeyboardRows(std::string_view language);
 
-struct TNameKeyboardSpec {
+struct TNameKeyboardWindow {
     std::string Window;  // the name window the keyboard goes under
     std::string Edit;    // the edit it types into
     std::string OkCaption;
@@ -23,7 +23,7 @@ struct TNameKeyboardSpec {
 // The board's name under a window.
 std::string NameKeyboardName(const std::string& window);
 // The interface text of the board and its keys, for the interface engine to read.
-std::string NameKeyboardInterface(const TNameKeyboardSpec& spec);
+std::string NameKeyboardInterface(const TNameKeyboardWindow& window);
 
 // How far the name window moves up while its keyboard shows, so both fit the frame.
 constexpr int kNameWindowLift = -126;

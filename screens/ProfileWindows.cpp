@@ -121,15 +121,15 @@ void TProfileWindows::ShowKeyboard(const std::string& window)
 {
     const auto w = std::find_if(kNameWindows.begin(), kNameWindows.end(),
                                 [&](const TNameWindow& n) { return window == n.Window; });
-    TNameKeyboardSpec spec;
-    spec.Window = w->Window;
-    spec.Edit = w->Edit;
-    spec.OkCaption = VariantToString(c_.Interface.GetObjectValue(w->Ok, "Caption"));
-    spec.OkScript = VariantToString(c_.Interface.GetObjectValue(w->Ok, "OnMouseUp"));
-    spec.Language = c_.Shell.Language;
+    TNameKeyboardWindow board;
+    board.Window = w->Window;
+    board.Edit = w->Edit;
+    board.OkCaption = VariantToString(c_.Interface.GetObjectValue(w->Ok, "Caption"));
+    board.OkScript = VariantToString(c_.Interface.GetObjectValue(w->Ok, "OnMouseUp"));
+    board.Language = c_.Shell.Language;
     keyboardUnder_ = window;
     LogAndCarryOn(c_.Log, "Error ShowKeyboard", [&] {
-        c_.Interface.LoadFromText(NameKeyboardInterface(spec));
+        c_.Interface.LoadFromText(NameKeyboardInterface(board));
         c_.Interface.SetObjectProperty(window, "ShiftTop", IntToStr(kNameWindowLift));
         c_.Interface.SetObjectProperty(w->Edit, "Focused", "True");
     });
