@@ -4,6 +4,8 @@
 #include "audio/SoundEngine.h"
 #include "effects/QelAnime.h"
 #include "effects/QelScreenEffects.h"
+#include "gameplay/GameTables.h"
+#include "gameplay/GarmentSymbols.h"
 #include "graphics/SurfEngine.h"
 #include "graphics/Surface.h"
 
@@ -24,8 +26,24 @@ void TDayEngines::KeepStartUpPictures()
                 permanent_.insert(surface->Name);
 }
 
+bool TDayEngines::GarmentSymbolsOutdated() const { return c_.Options.GarmentSymbols != symbolsShown_; }
+
+void TDayEngines::MakePiecePictures(tLevel& level)
+{
+    ShowGarmentSymbols();
+    pictureMaker_.MakeColorFishesSurfaces(level);
+}
+
+void TDayEngines::ShowGarmentSymbols()
+{
+    symbolsShown_ = c_.Options.GarmentSymbols;
+    pictureMaker_.SetGarmentSymbols(symbolsShown_ ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
+                                                  : TGarmentSymbols{});
+}
+
 TLevelSessionServices TDayEngines::Services()
 {
+    ShowGarmentSymbols();
     TLevelSessionServices services;
     services.Data = &c_.Data;
     services.Clock = &c_.Clock;

@@ -24,11 +24,14 @@ public:
     // The day's services with these engines and the context's; the screen adds its own
     // windows, host and callbacks.
     TLevelSessionServices Services();
-    // The maker of the day's piece pictures, which the screen tells whether to mark them
-    // with the garment symbols.
-    TSurfPictureMaker& PictureMaker() { return pictureMaker_; }
+    // The option of garment symbols changed since the day's pictures were made: the screen
+    // makes them again (under the same names, so the pieces on the belt follow at once).
+    bool GarmentSymbolsOutdated() const;
+    void MakePiecePictures(tLevel& level);
 
 private:
+    void ShowGarmentSymbols();
+
     TScreenContext& c_;
     // The pictures of the start-up, never released between days.
     std::set<std::string> permanent_;
@@ -36,4 +39,5 @@ private:
     TScreenLevelEffects effects_;
     TSurfPictureMaker pictureMaker_;
     std::vector<std::string> previousPictures_;
+    bool symbolsShown_ = false;  // what the day's piece pictures were made with
 };

@@ -9,7 +9,6 @@
 #include "foundation/Random.h"
 #include "foundation/Text.h"
 #include "gameplay/DemoReplay.h"
-#include "gameplay/GarmentSymbols.h"
 #include "gameplay/GameParams.h"
 #include "gameplay/GameTables.h"
 #include "gameplay/Level.h"
@@ -116,7 +115,6 @@ TStandardLevelScreen::~TStandardLevelScreen() = default;
 
 TLevelSessionServices TStandardLevelScreen::Services()
 {
-    ShowGarmentSymbols();
     TLevelSessionServices services = engines_.Services();
     services.Windows = &windows_;
     services.Host = this;
@@ -246,23 +244,14 @@ TScreenMode TStandardLevelScreen::PlayedMode() const
 
 // ---- The frame ---------------------------------------------------------------------------
 
-void TStandardLevelScreen::ShowGarmentSymbols()
-{
-    symbolsShown_ = c_.Options.GarmentSymbols;
-    engines_.PictureMaker().SetGarmentSymbols(symbolsShown_ ? AssignGarmentSymbols(c_.Tables.FishkaTypes, c_.Tables.Episods)
-                                                  : TGarmentSymbols{});
-}
-
 void TStandardLevelScreen::Tick(int64_t now)
 {
     if (!session_)
         return;
     // The option changed in the game menu's options window: the day's pieces are made again
     // under the same names, so the pieces on the belt and the orders show the change at once.
-    if (c_.Options.GarmentSymbols != symbolsShown_) {
-        ShowGarmentSymbols();
-        engines_.PictureMaker().MakeColorFishesSurfaces(session_->Level());
-    }
+    if (engines_.GarmentSymbolsOutdated())
+        engines_.MakePiecePictures(session_->Level());
     resultCharacter_.Tick(now);
     switch (c_.Shell.ScreenMode) {
     case TScreenMode::smLevel:

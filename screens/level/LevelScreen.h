@@ -160,7 +160,6 @@ private:
 
     TLevelSessionServices Services();
     // Gives the picture maker the symbols when the option asks for them, none otherwise.
-    void ShowGarmentSymbols();
     TLevelOptions DayOptions() const;
     TLevelSceneView SceneView() const;
     void DrawLevelLayers();
@@ -189,7 +188,6 @@ private:
     TResultCharacter resultCharacter_;
     bool resultTraced_ = false;
     const TDayPlay play_;
-    bool symbolsShown_ = false;  // what the day's pictures were made with
     IDayVariant* bonus_ = nullptr;
     IDayVariant* pixel_ = nullptr;
     TDialogScreen& dialogs_;
