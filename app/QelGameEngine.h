@@ -47,6 +47,14 @@ class TStandardLevelScreen;
 // is no frame or the file cannot be written.
 bool SaveFramePng(const TEngines& engines, const std::filesystem::path& file, std::string* error);
 
+// What points besides the mouse: the pad's cursor (also the keyboard's in a day) and the
+// touch screen's gestures.
+struct TPointers {
+    TPadCursor Pad;
+    int64_t PadTickAt = 0;  // the frame time the pad cursor last moved at
+    TTouchGestures Touch;
+};
+
 class TQelGameEngine final : public IShellCommands {
 public:
     using TSetup = TWindowSetup;
@@ -90,7 +98,7 @@ public:
     // become mouse and key events of the pad cursor.
     void HandleInput(const TInputEvent& event);
     // Whether the pad cursor is what the player points with (it is then drawn).
-    bool PadMode() const { return padCursor_.Active(); }
+    bool PadMode() const { return pointers_.Pad.Active(); }
     void HandleWindowEvent(TWindowEvent event);
     void FormMouseDown(TMouseButton button, uint32_t shift, int x, int y);
     void FormMouseUp(TMouseButton button, uint32_t shift, int x, int y);
@@ -162,15 +170,8 @@ private:
     TStartUp startUp_;
     bool displayReady_ = false;
     std::optional<bool> systemCursorShown_;
-    TPadCursor padCursor_;
-    int64_t padTickAt_ = 0;  // the frame time the pad cursor last moved at
-    TTouchGestures touch_;
+    TPointers pointers_;
 
     void Dispatch(const TInputEvent& event);
     void TickPadCursor(int64_t now);
-    // The places the pad cursor settles on: the buttons of the top window and, under the
-    // day's own window, the pieces or cells of the day's board.
-    std::vector<TPoint> PointTargets() const;
-    // The keys of the keyboard's play of a day; true when the key was used.
-    bool DayKey(int32_t key, uint32_t shift);
 };

@@ -100,6 +100,59 @@ int ShotNumber(const std::string& name)
     return number;
 }
 
+// The places the pad cursor settles on: the buttons of the top window and, under the
+// day's own window, the pieces or cells of the day's board.
+std::vector<TPoint> PointTargets(const TEngines& e)
+{
+    std::vector<TPoint> targets;
+    const TQelForm* top = e.Interface ? e.Interface->TopModal() : nullptr;
+    if (!top)
+        return targets;
+    for (const TQelInterfaceObject* o : KeyTargets(*top))
+        targets.push_back({o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2});
+    if (top->Name() == kDayWindow && e.Screens)
+        e.Screens->Level.PointTargets(targets);
+    return targets;
+}
+
+// The keyboard's play of a day. A day has no widgets to step through, so the keyboard plays
+// it with the pad's cursor: the arrows step it from piece to piece (or cell to cell of the
+// bonus box), Space and Enter press the left button there, Backspace and Delete the right
+// one. The window's own keyboard mark (Tab) and chords keep their keys. True when the key
+// was used; what it does is in produced.
+bool DayKey(const TEngines& e, TScreenMode mode, TPadCursor& pad, int32_t key, uint32_t shift,
+            std::vector<TInputEvent>& produced)
+{
+    constexpr uint32_t kChords = ShiftState::Ctrl | ShiftState::Alt;
+    TQelForm* top = e.Interface ? e.Interface->TopModal() : nullptr;
+    TStandardLevelScreen* level = e.Screens ? &e.Screens->Level : nullptr;
+    if ((shift & kChords) || !top || top->Name() != kDayWindow || !level || !level->Session() ||
+        e.Interface->KeyFocus.Current(*top))
+        return false;
+    const int dx = key == KeyCode::Left ? -1 : key == KeyCode::Right ? 1 : 0;
+    const int dy = key == KeyCode::Up ? -1 : key == KeyCode::Down ? 1 : 0;
+    if (dx != 0 || dy != 0) {
+        std::vector<TPoint> board;
+        level->PointTargets(board);
+        if (board.empty())
+            return false;
+        pad.StepTo(dx, dy, board, produced);
+    } else if (key == KeyCode::Space || key == KeyCode::Enter) {
+        // Only once the arrows have put the cursor on the board: before that Enter and
+        // Space are the window's. While a story plays over the day Enter stays its Next.
+        if (!pad.Active() || (key == KeyCode::Enter && mode == TScreenMode::smDialog))
+            return false;
+        pad.Click(TMouseButton::Left, produced);
+    } else if (key == KeyCode::Backspace || key == KeyCode::Delete) {
+        if (!pad.Active())
+            return false;
+        pad.Click(TMouseButton::Right, produced);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void TQelGameEngine::HandleInput(const TInputEvent& event)
@@ -110,7 +163,7 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
         const TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
         const bool backOut = !(top && top->Name() == kDayWindow);
         std::vector<TInputEvent> produced;
-        padCursor_.Handle(event, backOut, produced);
+        pointers_.Pad.Handle(event, backOut, produced);
         for (const TInputEvent& e : produced)
             Dispatch(e);
         return;
@@ -118,9 +171,9 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
     if (IsTouchEvent(event)) {
         shared_.Shell.Pointing = TPointing::Touch;
         std::vector<TInputEvent> produced;
-        touch_.Feed(event, shared_.Shell.FrameTime, produced);
+        pointers_.Touch.Feed(event, shared_.Shell.FrameTime, produced);
         for (const TInputEvent& e : produced) {
-            padCursor_.MouseAt(e.X, e.Y);
+            pointers_.Pad.MouseAt(e.X, e.Y);
             Dispatch(e);
         }
         return;
@@ -129,74 +182,27 @@ void TQelGameEngine::HandleInput(const TInputEvent& event)
                        event.Kind == TInputKind::MouseUp;
     if (mouse) {
         shared_.Shell.Pointing = TPointing::Mouse;
-        padCursor_.MouseAt(event.X, event.Y);
+        pointers_.Pad.MouseAt(event.X, event.Y);
     }
-    if (event.Kind == TInputKind::KeyDown && DayKey(event.Key, event.Shift))
-        return;
+    if (event.Kind == TInputKind::KeyDown) {
+        std::vector<TInputEvent> produced;
+        if (DayKey(*e_, shared_.Shell.ScreenMode, pointers_.Pad, event.Key, event.Shift, produced)) {
+            for (const TInputEvent& e : produced)
+                Dispatch(e);
+            return;
+        }
+    }
     Dispatch(event);
-}
-
-std::vector<TPoint> TQelGameEngine::PointTargets() const
-{
-    std::vector<TPoint> targets;
-    const TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
-    if (!top)
-        return targets;
-    for (const TQelInterfaceObject* o : KeyTargets(*top))
-        targets.push_back({o->AbsLeft + o->Width() / 2, o->AbsTop + o->Height() / 2});
-    if (top->Name() == kDayWindow)
-        if (TStandardLevelScreen* level = e_->Screens ? &e_->Screens->Level : nullptr)
-            level->PointTargets(targets);
-    return targets;
-}
-
-bool TQelGameEngine::DayKey(int32_t key, uint32_t shift)
-{
-    // A day has no widgets to step through, so the keyboard plays it with the pad's cursor:
-    // the arrows step it from piece to piece (or cell to cell of the bonus box), Space and
-    // Enter press the left button there, Backspace and Delete the right one. The window's
-    // own keyboard mark (Tab) and chords keep their keys.
-    constexpr uint32_t kChords = ShiftState::Ctrl | ShiftState::Alt;
-    TQelForm* top = e_->Interface ? e_->Interface->TopModal() : nullptr;
-    TStandardLevelScreen* level = e_->Screens ? &e_->Screens->Level : nullptr;
-    if ((shift & kChords) || !top || top->Name() != kDayWindow || !level || !level->Session() ||
-        e_->Interface->KeyFocus.Current(*top))
-        return false;
-    std::vector<TInputEvent> produced;
-    const int dx = key == KeyCode::Left ? -1 : key == KeyCode::Right ? 1 : 0;
-    const int dy = key == KeyCode::Up ? -1 : key == KeyCode::Down ? 1 : 0;
-    if (dx != 0 || dy != 0) {
-        std::vector<TPoint> board;
-        level->PointTargets(board);
-        if (board.empty())
-            return false;
-        padCursor_.StepTo(dx, dy, board, produced);
-    } else if (key == KeyCode::Space || key == KeyCode::Enter) {
-        // Only once the arrows have put the cursor on the board: before that Enter and
-        // Space are the window's. While a story plays over the day Enter stays its Next.
-        if (!padCursor_.Active() || (key == KeyCode::Enter && shared_.Shell.ScreenMode == TScreenMode::smDialog))
-            return false;
-        padCursor_.Click(TMouseButton::Left, produced);
-    } else if (key == KeyCode::Backspace || key == KeyCode::Delete) {
-        if (!padCursor_.Active())
-            return false;
-        padCursor_.Click(TMouseButton::Right, produced);
-    } else {
-        return false;
-    }
-    for (const TInputEvent& e : produced)
-        Dispatch(e);
-    return true;
 }
 
 void TQelGameEngine::TickPadCursor(int64_t now)
 {
-    const int64_t elapsed = padTickAt_ == 0 ? 0 : now - padTickAt_;
-    padTickAt_ = now;
+    const int64_t elapsed = pointers_.PadTickAt == 0 ? 0 : now - pointers_.PadTickAt;
+    pointers_.PadTickAt = now;
     std::vector<TInputEvent> produced;
-    padCursor_.SetSnap(shared_.Options.PadSnap != 0);
-    const std::vector<TPoint> targets = padCursor_.Active() ? PointTargets() : std::vector<TPoint>();
-    padCursor_.Tick(elapsed, produced, targets);
+    pointers_.Pad.SetSnap(shared_.Options.PadSnap != 0);
+    const std::vector<TPoint> targets = pointers_.Pad.Active() ? PointTargets(*e_) : std::vector<TPoint>();
+    pointers_.Pad.Tick(elapsed, produced, targets);
     for (const TInputEvent& e : produced)
         Dispatch(e);
 }
