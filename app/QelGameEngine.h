@@ -141,6 +141,7 @@ public:
 
     // What the screens share through their context; the window keeps it for them.
     TSharedState& Shared() { return shared_; }
+    const TSharedState& Shared() const { return shared_; }
     // The window's own figures: frames, activation times, the debug overlays, its life.
     const TWindowState& State() const { return state_; }
 

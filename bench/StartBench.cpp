@@ -2,6 +2,7 @@
 // every picture and table of the shipped game, and the splash, headless on the fixed step.
 #include "app/QelGameEngine.h"
 #include "audio/AudioLibrary.h"
+#include "bench/SilentAudio.h"
 #include "foundation/Clock.h"
 #include "foundation/Services.h"
 #include "graphics/Display.h"
@@ -19,28 +20,6 @@ constexpr int kStepMs = 16;
 // The splash and a margin: a run that never reaches the title stops here.
 constexpr int kMostFrames = 1000;
 
-// No sound device: the library refuses every load and the game plays on silently.
-class TSilentAudio final : public IAudioLibrary {
-public:
-    uint32_t GetVersion() override { return 0; }
-    bool Init(int) override { return false; }
-    bool Start() override { return false; }
-    bool Pause() override { return false; }
-    bool Stop() override { return false; }
-    void Free() override {}
-    void SetGlobalVolumes(int, int, int) override {}
-    TAudioHandle SampleLoad(std::span<const uint8_t>, int) override { return 0; }
-    void SampleFree(TAudioHandle) override {}
-    TAudioHandle SamplePlayEx(TAudioHandle, int, int) override { return 0; }
-    void SampleStop(TAudioHandle) override {}
-    TAudioHandle MusicLoad(std::span<const uint8_t>) override { return 0; }
-    void MusicFree(TAudioHandle) override {}
-    bool MusicPlayEx(TAudioHandle, int) override { return false; }
-    int MusicGetLength(TAudioHandle) override { return 0; }
-    void ChannelSetAttributes(TAudioHandle, int, int) override {}
-    void ChannelSlideAttributes(TAudioHandle, int, int, int) override {}
-    void ChannelStop(TAudioHandle) override {}
-};
 
 void StartToTitle(benchmark::State& state)
 {
